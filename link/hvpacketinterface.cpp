@@ -1,0 +1,222 @@
+#include "hvpacketinterface.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+hvPacketInterface::hvPacketInterface(QObject *parent, const QString &portName, int baud, Edition edition)
+    : QObject(parent)
+    , portName(portName)
+    , baud(baud)
+    , edition(edition)
+{
+    qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
+    qRegisterMetaType<hvPacket_t>("hvPacket_t");
+}
+
+hvPacketInterface::~hvPacketInterface() { closePort(); }
+
+bool hvPacketInterface::openPort(const QString &name, int baud)
+{
+    closePort();
+    if (!name.isEmpty())
+        portName = name;
+    if (baud != 0)
+        this->baud = baud;
+
+    port = new QSerialPort(portName, this);
+    port->setBaudRate(this->baud);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite)) {
+        delete port;
+        port = nullptr;
+        return false;
+    }
+    port->clear();
+    port->setDataTerminalReady(true);
+    if (edition == Console)
+        port->setRequestToSend(true);
+
+    ring = ringBufferCreate(RingSize);
+    if (!ring) {
+        delete port;
+        port = nullptr;
+        return false;
+    }
+    queue = new QList<hvPacket_t>;
+
+    connect(port, &QSerialPort::readyRead, this, &hvPacketInterface::onSerialDataReady);
+    if (edition == Console)
+        connect(port, &QSerialPort::errorOccurred, this, &hvPacketInterface::onSerialError, Qt::QueuedConnection);
+    return true;
+}
+
+void hvPacketInterface::closePort()
+{
+    if (port) {
+        // A receiver may close the port from inside the port's own signal or from a nested
+        // event loop; the object is deleted once control is back in the event loop.
+        port->disconnect(this);
+        port->close();
+        port->deleteLater();
+        port = nullptr;
+    }
+    delete queue;
+    queue = nullptr;
+    ringBufferFree(ring);
+    ring = nullptr;
+}
+
+bool hvPacketInterface::isOpen() const { return port && port->isOpen(); }
+
+bool hvPacketInterface::transmitPacket(hvPacket_t *packet)
+{
+    uint8_t frame[HV_PACKET_MAX_FRAME];
+    const int length = packetFrame(packet, frame);
+    return writeRaw(frame, length);
+}
+
+bool hvPacketInterface::writeRaw(const uint8_t *bytes, int length)
+{
+    if (!isOpen())
+        return false;
+    return port->write(reinterpret_cast<const char *>(bytes), length) == length;
+}
+
+bool hvPacketInterface::getPacket(hvPacket_t *out)
+{
+    if (!queue || queue->isEmpty())
+        return false;
+    *out = queue->takeFirst();
+    return true;
+}
+
+void hvPacketInterface::onSerialDataReady()
+{
+    if (!port || !ring || !queue)
+        return;
+    char byte;
+    while (port->read(&byte, 1) == 1)
+        ringBufferPush(ring, uint8_t(byte));
+
+    hvPacket_t packet;
+    while (parseReceived(ring, &packet))
+        queue->append(packet);
+
+    if (!busy)
+        deliverQueued();
+}
+
+void hvPacketInterface::deliverQueued()
+{
+    if (busy || !queue || queue->isEmpty())
+        return;
+    emit readyRead(qulonglong(queue->size()));
+    if (edition == Designer)
+        return;
+    // A receiver may close the port (and so drop the queue) while this loop runs.
+    while (queue && !queue->isEmpty()) {
+        const hvPacket_t next = queue->takeFirst();
+        emit recievedPacket(next);
+    }
+}
+
+void hvPacketInterface::onSerialError(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::NoError)
+        return;
+    emit portError(port ? port->errorString() : tr("Serial port error"));
+}
+
+bool hvPacketInterface::parseReceived(RingBuffer *ring, hvPacket_t *out)
+{
+    const uint32_t count = ringBufferCount(ring);
+    if (count < 4)
+        return false;
+
+    const uint32_t size = ring->size;
+    const uint8_t *data = ring->data;
+    const uint32_t base = ring->readCount;
+    auto at = [&](uint32_t i) { return data[(base + i) % size]; };
+
+    for (uint32_t i = 0; i + 4 <= count; ++i) {
+        const uint8_t n = at(i + 1);
+        if (n > HV_PACKET_MAX_DATA || i + n + 4u > count)
+            continue;
+        out->command = at(i);
+        out->data_length = n;
+        for (uint32_t k = 0; k < n; ++k)
+            out->data[k] = at(i + 2 + k);
+        out->crc = uint16_t(at(i + n + 2) | (at(i + n + 3) << 8));
+        if (packetCrc(out, uint16_t(n + 2)) == out->crc) {
+            ringBufferDiscard(ring, i + n + 4);
+            return true;
+        }
+    }
+    if (count > HV_PACKET_MAX_FRAME)
+        ringBufferDiscard(ring, count - HV_PACKET_MAX_FRAME);
+    return false;
+}
+
+void hvPacketInterface::pumpEvents()
+{
+    if (edition == Designer)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    else
+        QCoreApplication::processEvents();
+}
+
+int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs)
+{
+    busy = true;
+    QElapsedTimer timer;
+    timer.start();
+    if (!transmitPacket(packet)) {
+        busy = false;
+        return WriteFailed;
+    }
+    pumpEvents();
+    const uint8_t code = packet->command;
+
+    hvPacket_t local;
+    hvPacket_t *answer = reply ? reply : &local;
+    int result = Timeout;
+    for (;;) {
+        pumpEvents();
+        // The port may have been closed by an event handled in the pump.
+        if (!queue)
+            break;
+        bool matched = false;
+        for (int i = 0; i < queue->size(); ++i) {
+            *answer = queue->at(i);
+            if (packetCode(answer->command) != code)
+                continue;
+            if (replyTimeUs)
+                *replyTimeUs = quint64(timer.nsecsElapsed() / 1000);
+            queue->removeAt(i);
+            switch (packetClass(answer->command)) {
+            case HV_CLASS_REPLY:
+                result = Reply;
+                break;
+            case HV_CLASS_REPORT:
+                result = Report;
+                break;
+            default:
+                result = ErrorReply;
+                break;
+            }
+            matched = true;
+            break;
+        }
+        if (matched || timer.elapsed() > timeoutMs)
+            break;
+    }
+    busy = false;
+    // Packets that arrived during the wait go out as soon as control is back in the event loop.
+    if (queue && !queue->isEmpty())
+        QMetaObject::invokeMethod(this, &hvPacketInterface::deliverQueued, Qt::QueuedConnection);
+    return result;
+}

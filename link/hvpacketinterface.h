@@ -1,0 +1,66 @@
+#ifndef HVPACKETINTERFACE_H
+#define HVPACKETINTERFACE_H
+
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include "hvpacket.h"
+#include "ringbuffer.h"
+
+// Host end of the packet link: one serial port, a receive ring, a resynchronising parser and
+// a queue of parsed packets. Lives on one thread; receivers are connected directly.
+class hvPacketInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The designer's edition hands packets out only through readyRead and getPacket, raises
+    // DTR alone and pumps events for up to 100 ms a pass while waiting for a reply.
+    enum Edition { Console, Designer };
+
+    enum SendResult { Reply = 0, WriteFailed = 1, ErrorReply = 2, Report = 3, Timeout = 4 };
+
+    static constexpr uint32_t RingSize = 1048576;
+
+    explicit hvPacketInterface(QObject *parent = nullptr, const QString &portName = QString(), int baud = 115200,
+                               Edition edition = Console);
+    ~hvPacketInterface() override;
+
+    bool openPort(const QString &name = QString(), int baud = 0);
+    void closePort();
+    bool isOpen() const;
+
+    bool transmitPacket(hvPacket_t *packet);
+    bool writeRaw(const uint8_t *bytes, int length);
+    int sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs = nullptr);
+    bool getPacket(hvPacket_t *out);
+
+    static bool parseReceived(RingBuffer *ring, hvPacket_t *out);
+
+signals:
+    void readyRead(qulonglong packetCount);
+    void recievedPacket(hvPacket_t packet);
+    void portError(QString reason);
+
+public slots:
+    void onSerialDataReady();
+
+private slots:
+    void onSerialError(QSerialPort::SerialPortError error);
+    void deliverQueued();
+
+private:
+    void pumpEvents();
+
+    QString portName;
+    int baud;
+    bool busy = false;
+    QSerialPort *port = nullptr;
+    RingBuffer *ring = nullptr;
+    QList<hvPacket_t> *queue = nullptr;
+    Edition edition;
+};
+
+#endif

@@ -1,0 +1,238 @@
+#include <QtTest>
+
+#include "hvpacketinterface.h"
+#include "simmodule.h"
+
+static hvPacket_t makePacket(uint8_t command, const QByteArray &data = QByteArray())
+{
+    hvPacket_t p;
+    p.command = command;
+    p.data_length = uint8_t(data.size());
+    memcpy(p.data, data.constData(), size_t(qMin<qsizetype>(data.size(), HV_PACKET_MAX_DATA)));
+    return p;
+}
+
+static QByteArray payload(const hvPacket_t &p)
+{
+    return QByteArray(reinterpret_cast<const char *>(p.data), p.data_length);
+}
+
+class TestPacketInterface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        sim.reset(new SimModule);
+        QVERIFY(sim->isValid());
+    }
+    void cleanup() { sim.reset(); }
+
+    void bytesOnTheWire()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        QVERIFY(link.isOpen());
+        sim->setSilent(true);
+
+        hvPacket_t ping = makePacket(0x00);
+        QVERIFY(link.transmitPacket(&ping));
+        QTRY_COMPARE(sim->receivedBytes(), QByteArray::fromHex("0000470f"));
+
+        sim->clearReceived();
+        hvPacket_t big = makePacket(0x1F, QByteArray(124, 'a'));
+        big.data_length = 200;
+        QVERIFY(link.transmitPacket(&big));
+        QCOMPARE(int(big.data_length), 124);
+        QCOMPARE(big.crc, SimModule::crc(QByteArray(1, '\x1f') + char(124) + QByteArray(124, 'a')));
+        QTRY_COMPARE(sim->receivedBytes(), SimModule::frame(0x1F, QByteArray(124, 'a')));
+
+        sim->clearReceived();
+        const uint8_t raw[] = {1, 2, 3, 0xFF};
+        QVERIFY(link.writeRaw(raw, 4));
+        QTRY_COMPARE(sim->receivedBytes(), QByteArray::fromHex("010203ff"));
+    }
+
+    void receivedInArrivalOrder()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        QList<QString> events;
+        connect(&link, &hvPacketInterface::readyRead, this,
+                [&](qulonglong n) { events.append(QStringLiteral("ready %1").arg(n)); });
+        connect(&link, &hvPacketInterface::recievedPacket, this,
+                [&](hvPacket_t p) { events.append(QStringLiteral("packet %1").arg(p.command, 2, 16, QLatin1Char('0'))); });
+
+        sim->sendRaw(QByteArray::fromHex("ff") + SimModule::frame(0x00, QByteArray()) + SimModule::frame(0x80, "k")
+                     + SimModule::frame(0xBE, "debug"));
+        QTRY_COMPARE(events.size(), 4);
+        QCOMPARE(events, (QList<QString>{"ready 3", "packet 00", "packet 80", "packet be"}));
+    }
+
+    void splitFrameDeliveredAfterSecondPart()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        QSignalSpy spy(&link, &hvPacketInterface::recievedPacket);
+        sim->setSplitReplies(true, 300);
+        sim->setNoiseBeforeReply(QByteArray::fromHex("fffe01"));
+        hvPacket_t ping = makePacket(0x00, "abc");
+        QVERIFY(link.transmitPacket(&ping));
+        QTest::qWait(150);
+        QCOMPARE(spy.count(), 0);
+        QTRY_COMPARE(spy.count(), 1);
+        const hvPacket_t got = spy.at(0).at(0).value<hvPacket_t>();
+        QCOMPARE(int(got.command), 0x40);
+        QCOMPARE(payload(got), QByteArray("abc"));
+    }
+
+    void sendAndWaitResults_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("answer"); // -1: module silent
+        QTest::addColumn<int>("result");
+        QTest::newRow("reply") << 0x05 << 0x45 << int(hvPacketInterface::Reply);
+        QTest::newRow("error reply") << 0x05 << 0xC5 << int(hvPacketInterface::ErrorReply);
+        QTest::newRow("report with the same code") << 0x05 << 0x85 << int(hvPacketInterface::Report);
+        QTest::newRow("timeout") << 0x05 << -1 << int(hvPacketInterface::Timeout);
+        QTest::newRow("reply-class request never matches") << 0x45 << 0x45 << int(hvPacketInterface::Timeout);
+    }
+    void sendAndWaitResults()
+    {
+        QFETCH(int, command);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        if (answer < 0)
+            sim->setSilent(true);
+        else
+            sim->setHandler(uint8_t(command), [answer](const SimFrame &, QList<QByteArray> &out) {
+                out.append(SimModule::frame(0x80, "other"));
+                out.append(SimModule::frame(uint8_t(answer), "ok"));
+            });
+        QSignalSpy received(&link, &hvPacketInterface::recievedPacket);
+        hvPacket_t request = makePacket(uint8_t(command));
+        hvPacket_t reply;
+        quint64 us = 0;
+        QCOMPARE(link.sendAndWait(&request, &reply, 300, &us), result);
+        QCOMPARE(received.count(), 0);
+        if (result != hvPacketInterface::Timeout) {
+            QCOMPARE(int(reply.command), answer);
+            QCOMPARE(payload(reply), QByteArray("ok"));
+            QVERIFY(us > 0);
+            // The unmatched report queued during the wait is handed out once the wait ends,
+            // with no further serial input.
+            QTRY_COMPARE(received.count(), 1);
+            QCOMPARE(int(received.at(0).at(0).value<hvPacket_t>().command), 0x80);
+        }
+    }
+
+    void sendAndWaitWithoutPort()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        hvPacket_t request = makePacket(0x00);
+        QCOMPARE(link.sendAndWait(&request, nullptr, 100), int(hvPacketInterface::WriteFailed));
+        QVERIFY(!link.transmitPacket(&request));
+        QVERIFY(!link.writeRaw(request.data, 1));
+    }
+
+    void designerEditionUsesGetPacket()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200, hvPacketInterface::Designer);
+        QVERIFY(link.openPort());
+        QSignalSpy ready(&link, &hvPacketInterface::readyRead);
+        QSignalSpy received(&link, &hvPacketInterface::recievedPacket);
+        sim->sendRaw(SimModule::frame(0x80, "a") + SimModule::frame(0x81, "b"));
+        QList<int> got;
+        auto drain = [&] {
+            hvPacket_t p;
+            while (link.getPacket(&p))
+                got.append(p.command);
+            return got.size();
+        };
+        QTRY_COMPARE(drain(), 2);
+        QVERIFY(ready.count() >= 1);
+        QCOMPARE(received.count(), 0);
+        QCOMPARE(got, (QList<int>{0x80, 0x81}));
+
+        hvPacket_t version = makePacket(0x01);
+        hvPacket_t reply;
+        QCOMPARE(link.sendAndWait(&version, &reply, 2000), int(hvPacketInterface::Reply));
+        QCOMPARE(payload(reply), QByteArray("HVX761:h1.5,f2.1"));
+    }
+
+    void openCloseReopen()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        link.closePort();
+        link.closePort();
+        QVERIFY(!link.isOpen());
+        hvPacket_t p;
+        QVERIFY(!link.getPacket(&p));
+        QVERIFY(link.openPort(QString(), 0));
+        QVERIFY(link.isOpen());
+        hvPacket_t ping = makePacket(0x00, "again");
+        hvPacket_t reply;
+        QCOMPARE(link.sendAndWait(&ping, &reply, 2000), int(hvPacketInterface::Reply));
+        QCOMPARE(payload(reply), QByteArray("again"));
+        QVERIFY(link.openPort());
+        QVERIFY(link.isOpen());
+    }
+
+    void portThatCannotOpen()
+    {
+        hvPacketInterface link(nullptr, QStringLiteral("/nonexistent/ttyHV9"), 115200);
+        QVERIFY(!link.openPort());
+        QVERIFY(!link.isOpen());
+        hvPacket_t p;
+        QVERIFY(!link.getPacket(&p));
+    }
+
+    void peerVanishes()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        QSignalSpy errors(&link, &hvPacketInterface::portError);
+        connect(&link, &hvPacketInterface::portError, &link, &hvPacketInterface::closePort);
+        sim->vanish();
+        QTRY_VERIFY_WITH_TIMEOUT(errors.count() >= 1, 10000);
+        QTRY_VERIFY(!link.isOpen());
+    }
+
+    void closedFromReceiver()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        int seen = 0;
+        connect(&link, &hvPacketInterface::recievedPacket, this, [&](hvPacket_t) {
+            ++seen;
+            link.closePort();
+        });
+        sim->sendRaw(SimModule::frame(0x80, "a") + SimModule::frame(0x81, "b") + SimModule::frame(0x82, "c"));
+        QTRY_COMPARE(seen, 1);
+        QTest::qWait(100);
+        QCOMPARE(seen, 1);
+        QVERIFY(!link.isOpen());
+        QVERIFY(link.openPort());
+    }
+
+    void closedDuringSendAndWait()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        sim->setSilent(true);
+        QTimer::singleShot(50, &link, [&] { link.closePort(); });
+        hvPacket_t ping = makePacket(0x00);
+        QCOMPARE(link.sendAndWait(&ping, nullptr, 5000), int(hvPacketInterface::Timeout));
+        QVERIFY(!link.isOpen());
+    }
+
+private:
+    std::unique_ptr<SimModule> sim;
+};
+
+QTEST_MAIN(TestPacketInterface)
+#include "tst_packetinterface.moc"

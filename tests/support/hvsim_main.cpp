@@ -1,0 +1,64 @@
+// Standalone simulated module: lets the programs be tried without hardware. Prints the device
+// path of its pseudo-terminal and, with --link, also lists it in /dev as ttyHV<n> when it may.
+#include "simmodule.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+static volatile sig_atomic_t quit = 0;
+
+static void onSignal(int) { quit = 1; }
+
+int main(int argc, char **argv)
+{
+    QString version = QStringLiteral("HVX761:h1.5,f2.1");
+    bool link = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--link"))
+            link = true;
+        else if (!strcmp(argv[i], "--version") && i + 1 < argc)
+            version = QString::fromLatin1(argv[++i]);
+        else {
+            fprintf(stderr, "usage: %s [--link] [--version TEXT]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    SimModule module(version);
+    if (!module.isValid()) {
+        fprintf(stderr, "hvsim: cannot open a pseudo-terminal: %s\n", strerror(errno));
+        return 1;
+    }
+    printf("%s\n", qPrintable(module.devicePath()));
+
+    QByteArray linkPath;
+    if (link) {
+        for (int n = 0; n < 100 && linkPath.isEmpty(); ++n) {
+            const QByteArray candidate = "/dev/ttyHV" + QByteArray::number(n);
+            if (symlink(module.devicePath().toLocal8Bit().constData(), candidate.constData()) == 0)
+                linkPath = candidate;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (linkPath.isEmpty())
+            fprintf(stderr, "hvsim: could not link the device into /dev; choose %s by hand\n",
+                    qPrintable(module.devicePath()));
+        else
+            printf("%s\n", linkPath.constData());
+    }
+    fflush(stdout);
+
+    signal(SIGINT, onSignal);
+    signal(SIGTERM, onSignal);
+    signal(SIGHUP, onSignal);
+    while (!quit)
+        pause();
+    if (!linkPath.isEmpty())
+        unlink(linkPath.constData());
+    return 0;
+}
