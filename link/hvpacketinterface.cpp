@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <cstring>
+
 hvPacketInterface::hvPacketInterface(QObject *parent, const QString &portName, int baud, Edition edition)
     : QObject(parent)
     , portName(portName)
@@ -137,24 +139,22 @@ bool hvPacketInterface::parseReceived(RingBuffer *ring, hvPacket_t *out)
     if (count < 4)
         return false;
 
-    const uint32_t size = ring->size;
-    const uint8_t *data = ring->data;
-    const uint32_t base = ring->readCount;
-    auto at = [&](uint32_t i) { return data[(base + i) % size]; };
-
+    uint8_t scratch[HV_PACKET_MAX_FRAME];
     for (uint32_t i = 0; i + 4 <= count; ++i) {
-        const uint8_t n = at(i + 1);
+        uint8_t n;
+        ringBufferPeek(ring, i + 1, &n);
         if (n > HV_PACKET_MAX_DATA || i + n + 4u > count)
             continue;
-        out->command = at(i);
+        const uint8_t *frame = ringBufferSpan(ring, i, n + 4u, scratch);
+        const uint16_t crc = uint16_t(frame[n + 2] | (frame[n + 3] << 8));
+        if (packetCrc(frame, uint16_t(n + 2)) != crc)
+            continue;
+        out->command = frame[0];
         out->data_length = n;
-        for (uint32_t k = 0; k < n; ++k)
-            out->data[k] = at(i + 2 + k);
-        out->crc = uint16_t(at(i + n + 2) | (at(i + n + 3) << 8));
-        if (packetCrc(out, uint16_t(n + 2)) == out->crc) {
-            ringBufferDiscard(ring, i + n + 4);
-            return true;
-        }
+        memcpy(out->data, frame + 2, n);
+        out->crc = crc;
+        ringBufferDiscard(ring, i + n + 4);
+        return true;
     }
     if (count > HV_PACKET_MAX_FRAME)
         ringBufferDiscard(ring, count - HV_PACKET_MAX_FRAME);

@@ -1,6 +1,7 @@
 #include "ringbuffer.h"
 
 #include <cstdlib>
+#include <cstring>
 
 RingBuffer *ringBufferCreate(uint32_t size)
 {
@@ -32,6 +33,17 @@ uint32_t ringBufferCount(const RingBuffer *ring) { return ring->writeCount - rin
 
 bool ringBufferIsEmpty(const RingBuffer *ring) { return ringBufferCount(ring) == 0; }
 
+// Counters stay below twice the size (see normalize), so a subtraction replaces the division
+// on the hot path.
+static inline uint32_t slotOf(const RingBuffer *ring, uint32_t counter)
+{
+    if (counter < ring->size)
+        return counter;
+    if (counter - ring->size < ring->size)
+        return counter - ring->size;
+    return counter % ring->size;
+}
+
 // Pulls both counters back by the same multiple of size, which keeps every held byte in its
 // slot and keeps the counters far from 2^32.
 static void normalize(RingBuffer *ring)
@@ -48,7 +60,7 @@ bool ringBufferPush(RingBuffer *ring, uint8_t byte)
     if (ringBufferCount(ring) >= ring->size)
         return false;
     normalize(ring);
-    ring->data[ring->writeCount % ring->size] = byte;
+    ring->data[slotOf(ring, ring->writeCount)] = byte;
     ++ring->writeCount;
     return true;
 }
@@ -58,7 +70,7 @@ bool ringBufferPop(RingBuffer *ring, uint8_t *out)
     if (ringBufferIsEmpty(ring))
         return false;
     normalize(ring);
-    *out = ring->data[ring->readCount % ring->size];
+    *out = ring->data[slotOf(ring, ring->readCount)];
     ++ring->readCount;
     return true;
 }
@@ -67,7 +79,7 @@ bool ringBufferPeek(const RingBuffer *ring, uint32_t index, uint8_t *out)
 {
     if (index >= ringBufferCount(ring))
         return false;
-    *out = ring->data[(ring->readCount + index) % ring->size];
+    *out = ring->data[slotOf(ring, ring->readCount + index)];
     return true;
 }
 
@@ -79,4 +91,18 @@ uint32_t ringBufferDiscard(RingBuffer *ring, uint32_t n)
     ring->readCount += n;
     normalize(ring);
     return n;
+}
+
+const uint8_t *ringBufferSpan(const RingBuffer *ring, uint32_t index, uint32_t length, uint8_t *scratch)
+{
+    const uint32_t count = ringBufferCount(ring);
+    if (index > count || length > count - index)
+        return nullptr;
+    const uint32_t first = slotOf(ring, ring->readCount + index);
+    if (length <= ring->size - first)
+        return ring->data + first;
+    const uint32_t head = ring->size - first;
+    memcpy(scratch, ring->data + first, head);
+    memcpy(scratch + head, ring->data, length - head);
+    return scratch;
 }

@@ -24,6 +24,10 @@ bool ringBufferIsEmpty(const RingBuffer *ring);
 bool ringBufferPush(RingBuffer *ring, uint8_t byte);
 bool ringBufferPop(RingBuffer *ring, uint8_t *out);
 bool ringBufferPeek(const RingBuffer *ring, uint32_t index, uint8_t *out);
+/* Returns the held bytes [index, index + length) as one contiguous run: a pointer into the
+   storage when they do not wrap, else a copy in scratch (length bytes). Null when they are not
+   all held. */
+const uint8_t *ringBufferSpan(const RingBuffer *ring, uint32_t index, uint32_t length, uint8_t *scratch);
 /* Removes up to n bytes from the front; returns how many were removed. */
 uint32_t ringBufferDiscard(RingBuffer *ring, uint32_t n);
 
