@@ -1,0 +1,31 @@
+// The Debian-packaged fonts the glyphsmith tests render with, loaded from their files so that
+// results do not follow the desktop's font configuration.
+#ifndef GLYPHSMITH_TEST_FONTS_H
+#define GLYPHSMITH_TEST_FONTS_H
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QString>
+#include <QStringList>
+
+inline QString loadTestFont(const QString &path)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+inline QString dejaVuSans()
+{
+    static const QString family = loadTestFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    return family;
+}
+
+inline QString jetBrainsMono()
+{
+    static const QString family = loadTestFont(
+        QStringLiteral("/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf"));
+    return family;
+}
+
+#endif
