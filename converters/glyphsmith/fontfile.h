@@ -58,6 +58,10 @@ struct FontFileHeader {
     uint8_t trimRight;
 };
 
+// The largest file a header can describe: 65535 records of 255 x 255 pixels.
+constexpr uint64_t HVF_MAX_FILE_SIZE =
+    HVF_HEADER_SIZE + uint64_t(65535) * (2 + (HVF_MAX_GLYPH_SIDE * HVF_MAX_GLYPH_SIDE + 1) / 2);
+
 // Bytes of one glyph record: flags, width and ceil(gw * gh / 2) bytes of shades.
 size_t hvfRecordSize(const FontFileHeader *header);
 size_t hvfRecordCount(const FontFileHeader *header);

@@ -175,6 +175,10 @@ void MainWindow::loadFromFile()
         showError(tr("Could not open the specified file for reading."));
         return;
     }
+    if (uint64_t(file.size()) > HVF_MAX_FILE_SIZE) {
+        showError(tr("Could not read file. It is larger than any font file can be."));
+        return;
+    }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         showError(tr("Could not read file: %1").arg(file.errorString()));

@@ -380,6 +380,9 @@ private slots:
         const int start = emptyRowStart(jetBrainsMono());
         Harness h;
         h.useFont(jetBrainsMono(), 12);
+        h.select('A');
+        h.press(Qt::LeftButton, QPoint(5, 5));
+        const QSize cell = h.window.cellSize();
         h.check("showAllCB")->setChecked(true);
         h.spin("endSB")->setValue(start + 10);
         h.spin("startSB")->setValue(start);
@@ -391,6 +394,12 @@ private slots:
         QCOMPARE(h.errors.size(), 1);
         QVERIFY(h.errors.first().contains(QStringLiteral("nothing to write")));
         QVERIFY(!QFile::exists(h.saveName));
+
+        // The edits outlive the empty range.
+        h.spin("startSB")->setValue(32);
+        h.spin("endSB")->setValue(126);
+        QCOMPARE(h.window.cellSize(), cell);
+        QCOMPARE(grey(h.window.glyphSlot('A').image, 0, 0), 223);
     }
 
     // The width box shows the custom glyph's width and only the user's edits change it.
@@ -530,6 +539,20 @@ private slots:
         h.openName.clear();
         h.window.loadFromFile();
         QCOMPARE(h.errors.size(), 1);
+    }
+
+    // Something far larger than any font file is refused before it is read into memory.
+    void oversizedFileRefused()
+    {
+        QTemporaryDir dir;
+        Harness h;
+        h.openName = dir.filePath(QStringLiteral("huge.hvf"));
+        QFile file(h.openName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(HVF_MAX_FILE_SIZE) + 1)); // sparse: takes no space on disk
+        file.close();
+        h.window.loadFromFile();
+        QCOMPARE(h.errors, QStringList{QStringLiteral("Could not read file. It is larger than any font file can be.")});
     }
 
     // A description the font system cannot read: every stored glyph becomes a custom glyph.
