@@ -99,13 +99,13 @@ QImage renderGlyph(const GlyphSlot *glyphSlots, const QFont &font, int pointSize
         painter.setCompositionMode(QPainter::CompositionMode_Darken);
         painter.drawImage(0, 0, plain);
     }
-    if (darken) {
-        for (int y = 0; y < height; ++y) {
-            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                const int grey = 255 - sharpenInk(255 - greyOf(line[x]));
-                line[x] = qRgb(grey, grey, grey);
-            }
+    // Glyphs are kept as grey pixels, whatever colour fringes the text rasteriser adds.
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grey = greyOf(line[x]);
+            const int shown = darken ? 255 - sharpenInk(255 - grey) : grey;
+            line[x] = qRgb(shown, shown, shown);
         }
     }
     return image;

@@ -160,6 +160,10 @@ void MainWindow::updateTable()
             column = 0;
     }
 
+    auto *current = dynamic_cast<TableCell *>(table->item(acceptedRow, acceptedColumn));
+    if (current && current->code == selected)
+        table->setCurrentCell(acceptedRow, acceptedColumn);
+
     calcMaxCharSize();
     recropCustomGlyphs();
     optionsUpdated();

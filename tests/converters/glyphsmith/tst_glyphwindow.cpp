@@ -250,6 +250,7 @@ private slots:
         QVERIFY(slot.custom);
         QCOMPARE(grey(slot.image, 0, 0), 223);
         QCOMPARE(h.cell(at.y(), at.x())->text(), QStringLiteral("CST"));
+        QCOMPARE(table->currentItem(), table->item(at.y(), at.x())); // still marked after the rebuild
         QVERIFY(h.child<QPushButton>("revertPB")->isEnabled());
         h.press(Qt::LeftButton, QPoint(9, 0));
         QCOMPARE(grey(slot.image, 0, 0), 191);
