@@ -333,7 +333,7 @@ private slots:
             }
         }
                 QVERIFY2(absent > 0, "the range should hold characters the font lacks");
-        saveTestImage(glyphImage(file, 0x57).scaled(gw * 8, gh * 8), QStringLiteral("glyphsmith_stored_W_") + QTest::currentDataTag());
+        saveTestImage(glyphImage(file, 0x57).scaled(gw * 8, gh * 8), QStringLiteral("glyphsmith_stored_W_") + screenshotTag());
     }
 
     void nonAsciiFamilyRoundTrip()

@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(h.spin("TrimLeftSB")->maximum(), cell.width() / 2);
         QCOMPARE(h.spin("TrimTopSB")->maximum(), cell.height() / 2);
         h.window.show();
-        saveScreenshot(&h.window, QStringLiteral("glyphsmith_metrics_") + QTest::currentDataTag());
+        saveScreenshot(&h.window, QStringLiteral("glyphsmith_metrics_") + screenshotTag());
     }
 
     // A range the font has nothing of: no cell, no metrics, and nothing to export.
