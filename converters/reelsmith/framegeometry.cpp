@@ -1,0 +1,78 @@
+#include "reelsmith/framegeometry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QTransform>
+
+#include "reelsmith/hvmfile.h"
+
+namespace reelsmith {
+
+QImage rotateFrame(const QImage &picture, int quarterTurns)
+{
+    if (quarterTurns % 4 == 0)
+        return picture;
+    return picture.transformed(QTransform().rotate(90.0 * quarterTurns), Qt::FastTransformation);
+}
+
+QImage centerOnCanvas(const QImage &picture, int w, int h, const QColor &fill)
+{
+    QImage canvas(w, h, QImage::Format_RGB888);
+    canvas.fill(fill);
+    const QImage source = picture.convertToFormat(QImage::Format_RGB888);
+    const int sw = source.width();
+    const int sh = source.height();
+    const int fromX = w < sw ? (sw - w) / 2 : 0;
+    const int toX = w < sw ? 0 : (w - sw) / 2;
+    const int fromY = h < sh ? (sh - h) / 2 : 0;
+    const int toY = h < sh ? 0 : (h - sh) / 2;
+    const int cw = std::min(sw, w);
+    const int ch = std::min(sh, h);
+    for (int y = 0; y < ch; ++y)
+        memcpy(canvas.scanLine(toY + y) + 3 * toX, source.constScanLine(fromY + y) + 3 * fromX, size_t(3 * cw));
+    return canvas;
+}
+
+QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode)
+{
+    const QColor black(Qt::black);
+    switch (mode) {
+    case FitBoth:
+        return centerOnCanvas(picture.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation), w, h, black);
+    case FitHorizontally:
+        return centerOnCanvas(picture.scaledToWidth(w, Qt::SmoothTransformation), w, h, black);
+    case FitVertically:
+        return centerOnCanvas(picture.scaledToHeight(h, Qt::SmoothTransformation), w, h, black);
+    case StretchToFit:
+        return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB888);
+    case CenterNoResize:
+        break;
+    }
+    return centerOnCanvas(picture, w, h, black);
+}
+
+void greyFrame(QImage *picture, bool negative)
+{
+    for (int y = 0; y < picture->height(); ++y) {
+        uint8_t *p = picture->scanLine(y);
+        for (int x = 0; x < picture->width(); ++x, p += 3) {
+            uint8_t g = hvmGrey(p[0], p[1], p[2]);
+            if (negative)
+                g = uint8_t(255 - g);
+            p[0] = p[1] = p[2] = g;
+        }
+    }
+}
+
+void frameBytes(const QImage &grey, uint8_t *out)
+{
+    for (int y = 0; y < grey.height(); ++y) {
+        const uint8_t *p = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x, p += 3)
+            *out++ = hvmFrameByte(hvmGrey(p[0], p[1], p[2]));
+    }
+}
+
+} // namespace reelsmith
