@@ -55,9 +55,11 @@ QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode)
 
 void greyFrame(QImage *picture, bool negative)
 {
-    for (int y = 0; y < picture->height(); ++y) {
+    const int w = picture->width();
+    const int h = picture->height();
+    for (int y = 0; y < h; ++y) {
         uint8_t *p = picture->scanLine(y);
-        for (int x = 0; x < picture->width(); ++x, p += 3) {
+        for (int x = 0; x < w; ++x, p += 3) {
             uint8_t g = hvmGrey(p[0], p[1], p[2]);
             if (negative)
                 g = uint8_t(255 - g);
@@ -68,9 +70,11 @@ void greyFrame(QImage *picture, bool negative)
 
 void frameBytes(const QImage &grey, uint8_t *out)
 {
-    for (int y = 0; y < grey.height(); ++y) {
+    const int w = grey.width();
+    const int h = grey.height();
+    for (int y = 0; y < h; ++y) {
         const uint8_t *p = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x, p += 3)
+        for (int x = 0; x < w; ++x, p += 3)
             *out++ = hvmFrameByte(hvmGrey(p[0], p[1], p[2]));
     }
 }

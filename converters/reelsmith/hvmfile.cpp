@@ -26,46 +26,91 @@ static size_t emitRun(uint8_t byte, unsigned count, uint8_t *out)
     return 3;
 }
 
+/* Eight bytes at a time (little-endian words: the lowest byte comes first in memory). */
+static const uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+static const uint64_t Ones = 0x0101010101010101ull;
+static inline uint64_t load64(const uint8_t *p)
+{
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+/* 0x80 on exactly the zero bytes of x. */
+static inline uint64_t zeroMarks(uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); }
+/* 0x80 on the code values among the bytes of a word. */
+static inline uint64_t codeMarks(uint64_t word)
+{
+    return zeroMarks(word ^ (HVM_CODE_SKIP * Ones)) | zeroMarks(word ^ (HVM_CODE_RUN * Ones));
+}
+
+/* A run of count equal bytes as the encoder sends it: codes of 255 while that many are left,
+   then a code for four or more or for a code value, else the bytes themselves. */
+static size_t emitRunOf(uint8_t byte, size_t count, uint8_t *out)
+{
+    size_t o = 0;
+    for (; count >= HVM_RUN_MAX; count -= HVM_RUN_MAX)
+        o += emitRun(byte, HVM_RUN_MAX, out + o);
+    if (count == 0)
+        return o;
+    if (count > 3 || byte == HVM_CODE_SKIP || byte == HVM_CODE_RUN)
+        return o + emitRun(byte, unsigned(count), out + o);
+    memset(out + o, byte, count);
+    return o + count;
+}
+
+/* The first position from i on where a run of four or more equal bytes or a code value begins,
+   searched eight starts at a time; near the frame's end the search stops early and the caller
+   goes on run by run. */
+static size_t nextEvent(const uint8_t *in, size_t i, size_t n)
+{
+    size_t k = i;
+    for (; k + 12 <= n; k += 8) {
+        const uint64_t w0 = load64(in + k);
+        const uint64_t w1 = load64(in + k + 1);
+        const uint64_t w2 = load64(in + k + 2);
+        const uint64_t w3 = load64(in + k + 3);
+        const uint64_t stops = (zeroMarks(w0 ^ w1) & zeroMarks(w1 ^ w2) & zeroMarks(w2 ^ w3)) | codeMarks(w0);
+        if (stops)
+            return k + size_t(__builtin_ctzll(stops) / 8);
+    }
+    return k;
+}
+
+/* Runs are groups of equal bytes from a start on; a byte joins the run before it only while
+   the byte after it lies inside the frame, so the frame's last byte always stands alone. Runs
+   of two or three plain bytes cost nothing to send as they are, so the stretches between longer
+   runs and code values are copied whole. */
 size_t encodeFrame(const uint8_t *in, size_t n, bool disableCompression, uint8_t *out)
 {
     size_t o = 0;
     size_t i = 0;
-    unsigned r = 0; /* equal bytes seen before in[i] in the current run */
+    if (disableCompression) {
+        while (i < n) {
+            if (n - i >= 8 && !codeMarks(load64(in + i))) {
+                memcpy(out + o, in + i, 8);
+                o += 8;
+                i += 8;
+            } else {
+                o += emitLiteral(in[i++], out + o);
+            }
+        }
+        return o;
+    }
     while (i < n) {
-        if (disableCompression) {
-            o += emitLiteral(in[i], out + o);
-            ++i;
-            continue;
-        }
-        /* A run only grows while the next byte lies before the frame's last one. */
-        if (i + 2 < n) {
-            if (r == HVM_RUN_MAX - 1) {
-                o += emitRun(in[i], HVM_RUN_MAX, out + o);
-                ++i;
-                r = 0;
-                continue;
-            }
-            if (in[i] == in[i + 1]) {
-                ++r;
-                ++i;
-                continue;
-            }
-        }
-        if (r == 0) {
-            o += emitLiteral(in[i], out + o);
-            ++i;
-            continue;
-        }
-        ++r;
-        if (r > 3 || in[i] == HVM_CODE_SKIP || in[i] == HVM_CODE_RUN) {
-            o += emitRun(in[i], r, out + o);
-            ++i;
-        } else {
-            /* Two or three equal bytes are cheaper as literals; in[i] follows in the next pass. */
-            memcpy(out + o, in + i - (r - 1), r - 1);
-            o += r - 1;
-        }
-        r = 0;
+        size_t p = nextEvent(in, i, n);
+        /* Never split the run that holds the event. */
+        while (p > i && p + 1 < n && in[p - 1] == in[p])
+            --p;
+        memcpy(out + o, in + i, p - i);
+        o += p - i;
+        i = p;
+        if (i == n)
+            break;
+        size_t count = 1;
+        while (i + count + 1 < n && in[i + count] == in[i])
+            ++count;
+        o += emitRunOf(in[i], count, out + o);
+        i += count;
     }
     return o;
 }
@@ -102,6 +147,10 @@ int decodeFrame(const uint8_t *code, size_t length, uint8_t *buffer, size_t size
             }
             pos += count;
             at += 2;
+        } else if (length - at >= 8 && size - pos >= 8 && !codeMarks(load64(code + at))) {
+            memcpy(buffer + pos, code + at, 8);
+            pos += 8;
+            at += 8;
         } else {
             if (pos == size) {
                 status = HVM_ERR_OVERRUN;
@@ -116,14 +165,24 @@ int decodeFrame(const uint8_t *code, size_t length, uint8_t *buffer, size_t size
     return status;
 }
 
+/* The check in a buffer of n + HVM_CHECK_SLACK bytes that the caller provides. */
+static bool checkInto(uint8_t *buffer, const uint8_t *frame, size_t n, const uint8_t *code, size_t length,
+                      const uint8_t *previous)
+{
+    if (previous)
+        memcpy(buffer, previous, n);
+    else
+        memset(buffer, HVM_FILL, n);
+    memset(buffer + n, HVM_FILL, HVM_CHECK_SLACK);
+    if (decodeFrame(code, length, buffer, n + HVM_CHECK_SLACK, nullptr) != HVM_OK)
+        return false;
+    return memcmp(buffer, frame, n) == 0;
+}
+
 bool checkFrame(const uint8_t *frame, size_t n, const uint8_t *code, size_t length, const uint8_t *previous)
 {
-    std::vector<uint8_t> buffer(n + HVM_CHECK_SLACK, uint8_t(HVM_FILL));
-    if (previous)
-        memcpy(buffer.data(), previous, n);
-    if (decodeFrame(code, length, buffer.data(), buffer.size(), nullptr) != HVM_OK)
-        return false;
-    return memcmp(buffer.data(), frame, n) == 0;
+    std::vector<uint8_t> buffer(n + HVM_CHECK_SLACK);
+    return checkInto(buffer.data(), frame, n, code, length, previous);
 }
 
 void hvmHeader(uint8_t out[HVM_HEADER_SIZE], int width, int height, uint8_t frameTime)
@@ -148,8 +207,9 @@ int hvmWriterInit(HvmWriter *writer, int width, int height, uint8_t frameTime, b
     writer->mismatches = 0;
     writer->havePrevious = false;
     const size_t n = size_t(width) * size_t(height);
-    writer->previous.assign(n, 0);
+    writer->previous.assign(n + HVM_CHECK_SLACK, 0);
     writer->code.assign(hvmEncodedCapacity(n), 0);
+    writer->check.assign(n + HVM_CHECK_SLACK, 0);
     return HVM_OK;
 }
 
@@ -164,8 +224,10 @@ int hvmWriteFrame(HvmWriter *writer, const uint8_t *frame, QIODevice *out)
     static const uint8_t endMarker[2] = { HVM_CODE_SKIP, HVM_CODE_SKIP };
     const size_t n = size_t(writer->width) * size_t(writer->height);
     const size_t length = encodeFrame(frame, n, writer->disableCompression, writer->code.data());
-    if (checkFrame(frame, n, writer->code.data(), length, writer->havePrevious ? writer->previous.data() : nullptr)) {
-        memcpy(writer->previous.data(), frame, n);
+    if (checkInto(writer->check.data(), frame, n, writer->code.data(), length,
+                  writer->havePrevious ? writer->previous.data() : nullptr)) {
+        /* The check buffer now holds the frame: keep it as the previous one. */
+        writer->previous.swap(writer->check);
         writer->havePrevious = true;
     } else {
         ++writer->mismatches;

@@ -74,8 +74,9 @@ struct HvmWriter
     int frames; /* frames written */
     int mismatches; /* frames whose code did not decode back */
     bool havePrevious;
-    std::vector<uint8_t> previous;
+    std::vector<uint8_t> previous; /* n + HVM_CHECK_SLACK bytes, the frame in front */
     std::vector<uint8_t> code;
+    std::vector<uint8_t> check; /* the self-check's decode buffer */
 };
 
 int hvmWriterInit(HvmWriter *writer, int width, int height, uint8_t frameTime, bool disableCompression);

@@ -29,6 +29,55 @@ static QByteArray record(int width, int height, const QByteArray &code)
     return file + bytes({ 0xFE, 0, 0 }) + code + bytes({ 1, 1 });
 }
 
+// The encoder written step for step as the format describes it, one byte at a time: the oracle
+// for the product's faster encoder.
+static QByteArray referenceEncode(const QByteArray &frame, bool disableCompression)
+{
+    const auto *in = reinterpret_cast<const uint8_t *>(frame.constData());
+    const int n = frame.size();
+    QByteArray out;
+    auto literal = [&](uint8_t b) {
+        if (b == 0x01 || b == 0xFE)
+            out += bytes({ 0xFE, b, 0x01 });
+        else
+            out += char(b);
+    };
+    int i = 0;
+    int r = 0;
+    while (i < n) {
+        if (disableCompression) {
+            literal(in[i++]);
+            continue;
+        }
+        if (i < n - 2) {
+            if (r == 254) {
+                out += bytes({ 0xFE, in[i], 0xFF });
+                ++i;
+                r = 0;
+                continue;
+            }
+            if (in[i] == in[i + 1]) {
+                ++r;
+                ++i;
+                continue;
+            }
+        }
+        if (r == 0) {
+            literal(in[i++]);
+            continue;
+        }
+        ++r;
+        if (r > 3 || in[i] == 0x01 || in[i] == 0xFE) {
+            out += bytes({ 0xFE, in[i], r });
+            ++i;
+        } else {
+            out += frame.mid(i - (r - 1), r - 1);
+        }
+        r = 0;
+    }
+    return out;
+}
+
 class TestHvmFile : public QObject
 {
     Q_OBJECT
@@ -66,6 +115,37 @@ private slots:
         QFETCH(bool, disableCompression);
         QFETCH(QByteArray, code);
         QCOMPARE(encode(frame, disableCompression).toHex(' '), code.toHex(' '));
+    }
+
+    // Random byte strings of every shape: runs short and long, code values, frame ends.
+    void encoderAgainstReference()
+    {
+        std::mt19937 random(913);
+        for (int round = 0; round < 3000; ++round) {
+            const int n = int(random() % (round % 10 == 0 ? 2000 : 90));
+            const int kind = int(random() % 4);
+            QByteArray frame;
+            while (frame.size() < n) {
+                const int runLength = kind == 0 ? 1 : 1 + int(random() % (kind == 3 ? 600 : 7));
+                uint8_t value = uint8_t(random());
+                if (kind >= 2 && random() % 3 == 0)
+                    value = random() % 2 ? 0x01 : 0xFE;
+                else if (kind == 1)
+                    value = uint8_t(random() % 3);
+                frame += QByteArray(std::min(runLength, n - int(frame.size())), char(value));
+            }
+            for (bool disable : { false, true }) {
+                const QByteArray expected = referenceEncode(frame, disable);
+                const QByteArray actual = encode(frame, disable);
+                if (actual != expected)
+                    QFAIL(qPrintable(QStringLiteral("round %1: %2 encodes as %3, not %4")
+                                         .arg(round)
+                                         .arg(QString::fromLatin1(frame.toHex(' ')), QString::fromLatin1(actual.toHex(' ')),
+                                              QString::fromLatin1(expected.toHex(' ')))));
+                QVERIFY(checkFrame(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size()),
+                                   reinterpret_cast<const uint8_t *>(actual.constData()), size_t(actual.size()), nullptr));
+            }
+        }
     }
 
     // Random pictures through grey, frame bytes and encoder, read back by an independent reader.
