@@ -15,3 +15,6 @@ target_sources(converters PRIVATE
 
 add_executable(reelsmith ${CMAKE_CURRENT_LIST_DIR}/reelsmith/main.cpp)
 target_link_libraries(reelsmith PRIVATE converters)
+# The per-pixel loops of the frame path are worth the vectoriser.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/reelsmith/framegeometry.cpp ${CMAKE_CURRENT_LIST_DIR}/reelsmith/hvmfile.cpp
+    TARGET_DIRECTORY converters PROPERTIES COMPILE_OPTIONS -O3)

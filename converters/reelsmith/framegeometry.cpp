@@ -18,9 +18,9 @@ QImage rotateFrame(const QImage &picture, int quarterTurns)
 
 QImage centerOnCanvas(const QImage &picture, int w, int h, const QColor &fill)
 {
-    QImage canvas(w, h, QImage::Format_RGB888);
+    QImage canvas(w, h, QImage::Format_RGB32);
     canvas.fill(fill);
-    const QImage source = picture.convertToFormat(QImage::Format_RGB888);
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     const int sw = source.width();
     const int sh = source.height();
     const int fromX = w < sw ? (sw - w) / 2 : 0;
@@ -30,7 +30,7 @@ QImage centerOnCanvas(const QImage &picture, int w, int h, const QColor &fill)
     const int cw = std::min(sw, w);
     const int ch = std::min(sh, h);
     for (int y = 0; y < ch; ++y)
-        memcpy(canvas.scanLine(toY + y) + 3 * toX, source.constScanLine(fromY + y) + 3 * fromX, size_t(3 * cw));
+        memcpy(canvas.scanLine(toY + y) + 4 * toX, source.constScanLine(fromY + y) + 4 * fromX, size_t(4 * cw));
     return canvas;
 }
 
@@ -46,25 +46,27 @@ QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode)
         return centerOnCanvas(picture.scaledToHeight(h, Qt::SmoothTransformation), w, h, black);
     case StretchToFit:
         return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB888);
+            .convertToFormat(QImage::Format_RGB32);
     case CenterNoResize:
         break;
     }
     return centerOnCanvas(picture, w, h, black);
 }
 
+static inline uint8_t pixelGrey(uint32_t pixel)
+{
+    return hvmGrey(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF));
+}
+
 void greyFrame(QImage *picture, bool negative)
 {
     const int w = picture->width();
     const int h = picture->height();
+    const uint32_t flip = negative ? 0xFF : 0;
     for (int y = 0; y < h; ++y) {
-        uint8_t *p = picture->scanLine(y);
-        for (int x = 0; x < w; ++x, p += 3) {
-            uint8_t g = hvmGrey(p[0], p[1], p[2]);
-            if (negative)
-                g = uint8_t(255 - g);
-            p[0] = p[1] = p[2] = g;
-        }
+        auto *p = reinterpret_cast<uint32_t *>(picture->scanLine(y));
+        for (int x = 0; x < w; ++x)
+            p[x] = 0xFF000000u | ((pixelGrey(p[x]) ^ flip) * 0x010101u);
     }
 }
 
@@ -73,9 +75,9 @@ void frameBytes(const QImage &grey, uint8_t *out)
     const int w = grey.width();
     const int h = grey.height();
     for (int y = 0; y < h; ++y) {
-        const uint8_t *p = grey.constScanLine(y);
-        for (int x = 0; x < w; ++x, p += 3)
-            *out++ = hvmFrameByte(hvmGrey(p[0], p[1], p[2]));
+        const auto *p = reinterpret_cast<const uint32_t *>(grey.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            *out++ = hvmFrameByte(pixelGrey(p[x]));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "hvmfile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QIODevice>
@@ -147,10 +148,20 @@ int decodeFrame(const uint8_t *code, size_t length, uint8_t *buffer, size_t size
             }
             pos += count;
             at += 2;
-        } else if (length - at >= 8 && size - pos >= 8 && !codeMarks(load64(code + at))) {
-            memcpy(buffer + pos, code + at, 8);
-            pos += 8;
-            at += 8;
+        } else if (length - at >= 8 && size - pos >= 8) {
+            /* A stretch of plain bytes goes across whole; it holds at least c itself. */
+            const size_t room = std::min(length - at, size - pos);
+            size_t k = 0;
+            for (; k + 8 <= room; k += 8) {
+                const uint64_t marks = codeMarks(load64(code + at + k));
+                if (marks) {
+                    k += size_t(__builtin_ctzll(marks) / 8);
+                    break;
+                }
+            }
+            memcpy(buffer + pos, code + at, k);
+            pos += k;
+            at += k;
         } else {
             if (pos == size) {
                 status = HVM_ERR_OVERRUN;

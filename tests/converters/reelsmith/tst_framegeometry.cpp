@@ -68,7 +68,7 @@ private slots:
         white.fill(Qt::white);
         const QImage result = fitFrame(white, frame.width(), frame.height(), mode);
         QCOMPARE(result.size(), frame);
-        QCOMPARE(result.format(), QImage::Format_RGB888);
+        QCOMPARE(result.format(), QImage::Format_RGB32);
         bool blackOutside = false;
         QCOMPARE(brightArea(result, &blackOutside), placed);
         QVERIFY(blackOutside);
@@ -141,7 +141,7 @@ private slots:
         QFETCH(bool, negative);
         QFETCH(int, grey);
         QFETCH(int, stored);
-        QImage picture(4, 2, QImage::Format_RGB888);
+        QImage picture(4, 2, QImage::Format_RGB32);
         picture.fill(colour);
         greyFrame(&picture, negative);
         QCOMPARE(picture.pixel(3, 1), qRgb(grey, grey, grey));

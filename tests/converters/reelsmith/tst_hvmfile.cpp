@@ -176,7 +176,7 @@ private slots:
         QFETCH(bool, disableCompression);
         std::mt19937 random(uint32_t(width * 131 + height * 7 + pattern));
         const int nearCodes[] = { 0, 1, 2, 253, 254, 255 };
-        QImage picture(width, height, QImage::Format_RGB888);
+        QImage picture(width, height, QImage::Format_RGB32);
         int runLeft = 0;
         QRgb runColour = 0;
         for (int y = 0; y < height; ++y) {
