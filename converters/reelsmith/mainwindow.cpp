@@ -21,6 +21,8 @@ namespace reelsmith {
 // Frame size taken when the window's width or height is left at 0.
 static constexpr int DefaultFrameWidth = 244;
 static constexpr int DefaultFrameHeight = 68;
+// Found through the PATH.
+static const char MplayerProgram[] = "mplayer";
 
 namespace {
 // Keeps the wait cursor up for the length of a conversion, whichever way it ends.
@@ -111,7 +113,7 @@ bool MainWindow::runMplayer(const QString &workingFolder)
     const QStringList args = mplayerArguments(ui->startSB->value(), ui->lengthSB->value(), ui->inputFileLE->text());
     QStringList shown = args;
     shown.last() = QLatin1Char('"') + shown.last() + QLatin1Char('"');
-    status(tr("Running: %1").arg(mplayerProgram + QLatin1Char(' ') + shown.join(QLatin1Char(' '))));
+    status(tr("Running: %1").arg(QLatin1String(MplayerProgram) + QLatin1Char(' ') + shown.join(QLatin1Char(' '))));
     status(tr("    (this may take minutes/hours, please be patient)"));
     QApplication::processEvents();
 
@@ -119,7 +121,7 @@ bool MainWindow::runMplayer(const QString &workingFolder)
     mplayer.setWorkingDirectory(workingFolder);
     mplayer.setProcessChannelMode(QProcess::ForwardedChannels);
     mplayer.setStandardInputFile(QProcess::nullDevice());
-    mplayer.start(mplayerProgram, args);
+    mplayer.start(QLatin1String(MplayerProgram), args);
     if (!mplayer.waitForStarted()) {
         fail(tr("mplayer command failed!"), tr("Error"),
              tr("External software \"mplayer.exe\" could not be executed.\nIt should be located in the same "

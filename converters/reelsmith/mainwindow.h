@@ -30,7 +30,6 @@ public:
     // Seams that tests answer in place of the user.
     std::function<void(const QString &title, const QString &text)> showWarning;
     std::function<QString()> chooseFramesFolder;
-    QString mplayerProgram = QStringLiteral("mplayer");
     int mplayerTimeLimitMs = DefaultMplayerTimeLimitMs;
 
 public slots:

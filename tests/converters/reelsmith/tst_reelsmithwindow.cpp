@@ -178,6 +178,7 @@ private slots:
         }
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(tempRootEmpty());
+        QVERIFY(!saveScreenshot(window, QStringLiteral("reelsmith_converted")).isEmpty());
     }
 
     // No file name can become an mplayer option, and quotes and spaces stay part of the name.
@@ -294,6 +295,8 @@ private slots:
         QVERIFY2(warnings[0].text.contains(message), qPrintable(warnings[0].text));
         QVERIFY(!statusText().contains(QStringLiteral("Finished conversion.")));
         QCOMPARE(readAll(path(QStringLiteral("old.hvm"))), old);
+        QCOMPARE(QDir(work.path()).entryList({ QStringLiteral("old.hvm*") }, QDir::Files | QDir::Hidden),
+                 QStringList { QStringLiteral("old.hvm") });
         QVERIFY(child<QPushButton>("convertPB")->isEnabled());
         QVERIFY(tempRootEmpty());
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("<filename>"))));
