@@ -185,6 +185,10 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
     const int turns = ui->rotateCB->currentIndex();
     const auto mode = ResizeMode(ui->resizeAlignCB->currentIndex());
     const bool negative = ui->negativeCB->currentIndex() == 1;
+    auto writeFailed = [&]() {
+        fail(tr("Error: Can not write the output file: %1").arg(output->errorString()), tr("Output file..."),
+             tr("Can not write the output file:\n%1").arg(output->errorString()));
+    };
     HvmWriter writer;
     hvmWriterInit(&writer, w, h, hvmFrameTimeCodes[ui->outputFramerateCB->currentIndex()],
                   ui->disableCompressionCB->isChecked());
@@ -224,17 +228,11 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
                 status(tr("Error: Can not save %1").arg(greyPath));
         }
         frameBytes(frame, bytes.data());
-        if (hvmWriteFrame(&writer, bytes.data(), output) != HVM_OK) {
-            fail(tr("Error: Can not write the output file: %1").arg(output->errorString()), tr("Output file..."),
-                 tr("Can not write the output file:\n%1").arg(output->errorString()));
-            return;
-        }
+        if (hvmWriteFrame(&writer, bytes.data(), output) != HVM_OK)
+            return writeFailed();
     }
-    if (!output->commit()) {
-        fail(tr("Error: Can not write the output file: %1").arg(output->errorString()), tr("Output file..."),
-             tr("Can not write the output file:\n%1").arg(output->errorString()));
-        return;
-    }
+    if (!output->commit())
+        return writeFailed();
     if (writer.mismatches != 0)
         status(tr("Image encoding failed, %1 frames dont match!").arg(writer.mismatches));
     else if (!truncated)
