@@ -1,0 +1,1 @@
+hv_add_bench(bench_hvmencode SOURCES ${CMAKE_CURRENT_LIST_DIR}/reelsmith/bench_hvmencode.cpp LIBS converters)

@@ -1,0 +1,49 @@
+#include "reelsmith/framesource.h"
+
+#include <QFileInfo>
+
+namespace reelsmith {
+
+QStringList mplayerArguments(int start, int length, const QString &input)
+{
+    QStringList args { QStringLiteral("-vo"), QStringLiteral("jpeg:quality=98:maxfiles=1000:subdirs=out:smooth=15"),
+                       QStringLiteral("-ao"), QStringLiteral("null"),
+                       QStringLiteral("-vf"), QStringLiteral("format=rgb24,scale=0"),
+                       QStringLiteral("-noaspect"),
+                       QStringLiteral("-ss"), QString::number(start) };
+    if (length != 0)
+        args << QStringLiteral("-endpos") << QString::number(length);
+    args << QFileInfo(input).absoluteFilePath();
+    return args;
+}
+
+QString frameFilePath(const QString &folder, int subFolder, int frame)
+{
+    return QStringLiteral("%1/out%2/%3.jpg")
+        .arg(folder)
+        .arg(subFolder, 8, 10, QLatin1Char('0'))
+        .arg(frame, 8, 10, QLatin1Char('0'));
+}
+
+QString findFrameFile(const QString &folder, int *subFolder, int frame)
+{
+    QString path = frameFilePath(folder, *subFolder, frame);
+    if (QFileInfo::exists(path))
+        return path;
+    path = frameFilePath(folder, *subFolder + 1, frame);
+    if (!QFileInfo::exists(path))
+        return QString();
+    ++*subFolder;
+    return path;
+}
+
+int countFrameFiles(const QString &folder)
+{
+    int subFolder = 1;
+    int frame = 1;
+    while (!findFrameFile(folder, &subFolder, frame).isEmpty())
+        ++frame;
+    return frame - 1;
+}
+
+} // namespace reelsmith

@@ -1,0 +1,242 @@
+#include "reelsmith/mainwindow.h"
+
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include "reelsmith/framegeometry.h"
+#include "reelsmith/framesource.h"
+#include "reelsmith/hvmfile.h"
+#include "ui_reelsmith_mainwindow.h"
+
+namespace reelsmith {
+
+// Frame size taken when the window's width or height is left at 0.
+static constexpr int DefaultFrameWidth = 244;
+static constexpr int DefaultFrameHeight = 68;
+// Found through the PATH.
+static const char MplayerProgram[] = "mplayer";
+
+namespace {
+// Keeps the wait cursor up for the length of a conversion, whichever way it ends.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    showWarning = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
+    chooseFramesFolder = [this]() {
+        return QFileDialog::getExistingDirectory(this, tr("Select Image Frame Folder"));
+    };
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::doQuit()
+{
+    close();
+}
+
+void MainWindow::paletteChanged(int)
+{
+}
+
+void MainWindow::doInputFileBrowse()
+{
+    QFileDialog dialog(this, tr("Select Input Video File"), QString(), tr("All Files (*.*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted)
+        ui->inputFileLE->setText(dialog.selectedFiles().value(0));
+}
+
+void MainWindow::doOutputFileBrowse()
+{
+    QFileDialog dialog(this, tr("Set Output Video File"), QString(), tr("Halvane Video File (*.hvm)"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() == QDialog::Accepted)
+        ui->outputFileLE->setText(dialog.selectedFiles().value(0));
+}
+
+void MainWindow::status(const QString &line)
+{
+    ui->statusTE->append(line);
+}
+
+void MainWindow::fail(const QString &statusLine, const QString &title, const QString &text)
+{
+    status(statusLine);
+    showWarning(title, text);
+}
+
+void MainWindow::doConvert()
+{
+    QString framesFolder;
+    if (ui->useExistingCB->isChecked()) {
+        framesFolder = chooseFramesFolder();
+        if (framesFolder.isEmpty())
+            return;
+    } else if (!QFileInfo::exists(ui->inputFileLE->text())) {
+        showWarning(tr("File does not exist..."),
+                    tr("Can not start conversion proccess, specified input file does not exist."));
+        return;
+    }
+    // The output is written under a temporary name and replaces the file only on success.
+    QSaveFile output(ui->outputFileLE->text());
+    if (!output.open(QIODevice::WriteOnly)) {
+        showWarning(tr("Output file..."), tr("Can not create or overwrite existing specified output file."));
+        return;
+    }
+    ui->convertPB->setEnabled(false);
+    convertVideo(framesFolder, &output);
+    ui->convertPB->setEnabled(true);
+}
+
+bool MainWindow::runMplayer(const QString &workingFolder)
+{
+    const QStringList args = mplayerArguments(ui->startSB->value(), ui->lengthSB->value(), ui->inputFileLE->text());
+    QStringList shown = args;
+    shown.last() = QLatin1Char('"') + shown.last() + QLatin1Char('"');
+    status(tr("Running: %1").arg(QLatin1String(MplayerProgram) + QLatin1Char(' ') + shown.join(QLatin1Char(' '))));
+    status(tr("    (this may take minutes/hours, please be patient)"));
+    QApplication::processEvents();
+
+    QProcess mplayer;
+    mplayer.setWorkingDirectory(workingFolder);
+    mplayer.setProcessChannelMode(QProcess::ForwardedChannels);
+    mplayer.setStandardInputFile(QProcess::nullDevice());
+    mplayer.start(QLatin1String(MplayerProgram), args);
+    if (!mplayer.waitForStarted()) {
+        fail(tr("mplayer command failed!"), tr("Error"),
+             tr("External software \"mplayer.exe\" could not be executed.\nIt should be located in the same "
+                "directory as this application,\nor in your $PATH."));
+        return false;
+    }
+    if (!mplayer.waitForFinished(mplayerTimeLimitMs)) {
+        mplayer.kill();
+        mplayer.waitForFinished();
+        fail(tr("mplayer command failed!"), tr("Error"),
+             tr("The external \"mplayer.exe\" software did not finish within %1 seconds and was stopped.")
+                 .arg(mplayerTimeLimitMs / 1000));
+        return false;
+    }
+    QApplication::processEvents();
+    if (mplayer.exitStatus() != QProcess::NormalExit || mplayer.exitCode() != 0) {
+        fail(tr("mplayer command failed!"), tr("Error"),
+             tr("The external \"mplayer.exe\" software failed for an unknown reason."));
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
+{
+    WaitCursor waitCursor;
+    QApplication::processEvents();
+    const int w = ui->outputWidthSB->value() ? ui->outputWidthSB->value() : DefaultFrameWidth;
+    const int h = ui->outputHeightSB->value() ? ui->outputHeightSB->value() : DefaultFrameHeight;
+    const bool keepFrames = ui->keepOriginalCB->isChecked() || ui->keepGreyCB->isChecked();
+
+    // mplayer's frames go to a folder of this conversion's own; frames the user points to
+    // are the user's and stay where they are.
+    QTemporaryDir ownFolder(QDir::tempPath() + QStringLiteral("/reelsmith-XXXXXX"));
+    const bool ownFrames = framesFolder.isEmpty();
+    if (ownFrames) {
+        if (!ownFolder.isValid()) {
+            fail(tr("Error: Can not create a folder for the image frames: %1").arg(ownFolder.errorString()),
+                 tr("Error"), tr("Can not create a folder for the image frames in %1.").arg(QDir::tempPath()));
+            return;
+        }
+        ownFolder.setAutoRemove(!keepFrames);
+        framesFolder = ownFolder.path();
+        if (keepFrames)
+            status(tr("Image frame files are kept in: %1").arg(framesFolder));
+        if (!runMplayer(framesFolder))
+            return;
+    }
+
+    status(tr("Counting image files..."));
+    QApplication::processEvents();
+    const int count = countFrameFiles(framesFolder);
+    status(tr("    found %1 image frames.").arg(count));
+    if (count == 0) {
+        fail(tr("Error: No image frames were found; nothing was written."), tr("Error"),
+             tr("No image frames were found, so no video file was written.\nThe input may not be a video "
+                "that mplayer can read."));
+        return;
+    }
+
+    const int turns = ui->rotateCB->currentIndex();
+    const auto mode = ResizeMode(ui->resizeAlignCB->currentIndex());
+    const bool negative = ui->negativeCB->currentIndex() == 1;
+    auto writeFailed = [&]() {
+        fail(tr("Error: Can not write the output file: %1").arg(output->errorString()), tr("Output file..."),
+             tr("Can not write the output file:\n%1").arg(output->errorString()));
+    };
+    HvmWriter writer;
+    hvmWriterInit(&writer, w, h, hvmFrameTimeCodes[ui->outputFramerateCB->currentIndex()],
+                  ui->disableCompressionCB->isChecked());
+    std::vector<uint8_t> bytes(size_t(w) * size_t(h));
+    int subFolder = 1;
+    bool truncated = false;
+    for (int n = 1;; ++n) {
+        const QString path = findFrameFile(framesFolder, &subFolder, n);
+        if (path.isEmpty())
+            break;
+        QImage picture(path);
+        if (picture.isNull()) {
+            truncated = true;
+            if (writer.frames == 0) {
+                fail(tr("Error: Can not load image frame %1; nothing was written.").arg(path), tr("Error"),
+                     tr("Can not load image frame %1, so no video file was written.").arg(path));
+                return;
+            }
+            fail(tr("Error: Can not load image frame %1; the output holds the %2 frames before it.")
+                     .arg(path)
+                     .arg(writer.frames),
+                 tr("Error"), tr("Can not load image frame %1.\nThe output file holds the %2 frames before it.")
+                                  .arg(path)
+                                  .arg(writer.frames));
+            break;
+        }
+        if (ownFrames && !ui->keepOriginalCB->isChecked())
+            QFile::remove(path);
+        status(tr("Processing image: %1").arg(path));
+        QApplication::processEvents();
+
+        QImage frame = fitFrame(rotateFrame(picture, turns), w, h, mode);
+        greyFrame(&frame, negative);
+        if (ui->keepGreyCB->isChecked()) {
+            const QString greyPath = QStringLiteral("%1.2.resized-grey-pal.png").arg(path);
+            if (!frame.save(greyPath, "PNG", 100))
+                status(tr("Error: Can not save %1").arg(greyPath));
+        }
+        frameBytes(frame, bytes.data());
+        if (hvmWriteFrame(&writer, bytes.data(), output) != HVM_OK)
+            return writeFailed();
+    }
+    if (!output->commit())
+        return writeFailed();
+    if (writer.mismatches != 0)
+        status(tr("Image encoding failed, %1 frames dont match!").arg(writer.mismatches));
+    else if (!truncated)
+        status(tr("Finished conversion."));
+}
+
+} // namespace reelsmith

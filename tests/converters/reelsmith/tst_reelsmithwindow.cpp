@@ -1,0 +1,392 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include "hvmtestfile.h"
+#include "pngdump.h"
+#include "reelsmith/framegeometry.h"
+#include "reelsmith/framesource.h"
+#include "reelsmith/mainwindow.h"
+
+using reelsmith::MainWindow;
+
+// Each end-to-end run must end well inside the test's own time-out, even if mplayer stalls.
+static constexpr int TestMplayerLimitMs = 30000;
+
+struct Warning
+{
+    QString title;
+    QString text;
+};
+
+class TestReelsmithWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir work;
+    QString tempRoot;
+    MainWindow *window = nullptr;
+    QList<Warning> warnings;
+    QString framesFolder;
+
+    template<typename T>
+    T *child(const char *name)
+    {
+        T *widget = window->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    QString statusText() { return child<QTextEdit>("statusTE")->toPlainText(); }
+    QString path(const QString &name) const { return work.filePath(name); }
+
+    // A clip of n frames whose grey steps up by 8 per frame.
+    QString clip(const QString &name, int frames, int w = 32, int h = 16)
+    {
+        QList<int> levels;
+        for (int k = 0; k < frames; ++k)
+            levels << 40 + 8 * k;
+        const QString file = path(name);
+        if (!writeY4m(file, w, h, levels))
+            qFatal("can not write %s", qPrintable(file));
+        return file;
+    }
+
+    void convert(const QString &input, const QString &output)
+    {
+        child<QLineEdit>("inputFileLE")->setText(input);
+        child<QLineEdit>("outputFileLE")->setText(output);
+        child<QPushButton>("convertPB")->click();
+    }
+
+    static QByteArray readAll(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    bool tempRootEmpty() const { return QDir(tempRoot).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(work.isValid());
+        // mplayer's frame folders go under the temporary directory; keep this test's apart.
+        tempRoot = path(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tempRoot));
+        qputenv("TMPDIR", tempRoot.toLocal8Bit());
+        QCOMPARE(QDir::tempPath(), tempRoot);
+    }
+
+    void init()
+    {
+        window = new MainWindow;
+        window->mplayerTimeLimitMs = TestMplayerLimitMs;
+        window->showWarning = [this](const QString &title, const QString &text) { warnings << Warning { title, text }; };
+        window->chooseFramesFolder = [this]() { return framesFolder; };
+        warnings.clear();
+        window->show();
+    }
+
+    void cleanup()
+    {
+        delete window;
+        window = nullptr;
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void form()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("reelsmith (Halvane America Inc.)"));
+        QCOMPARE(child<QSpinBox>("outputWidthSB")->maximum(), 255);
+        QCOMPARE(child<QSpinBox>("outputHeightSB")->maximum(), 255);
+        QVERIFY(!child<QComboBox>("paletteSizeCB")->isEnabled());
+        QCOMPARE(child<QComboBox>("rotateCB")->itemText(1), QStringLiteral("90°"));
+        QVERIFY(!saveScreenshot(window, QStringLiteral("reelsmith_mainwindow")).isEmpty());
+    }
+
+    // The whole road: header, one record per video frame, each the greyed picture of its JPEG.
+    void endToEnd_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("storedWidth");
+        QTest::addColumn<int>("storedHeight");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("frameTime");
+        QTest::addColumn<bool>("negative");
+        QTest::newRow("defaults give 244x68") << 0 << 0 << 244 << 68 << 0 << 1 << false;
+        QTest::newRow("100x0 gives 100x68, rate 5") << 100 << 0 << 100 << 68 << 2 << 4 << false;
+        QTest::newRow("largest, negative, rate 1") << 255 << 255 << 255 << 255 << 4 << 20 << true;
+    }
+    void endToEnd()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, storedWidth);
+        QFETCH(int, storedHeight);
+        QFETCH(int, rate);
+        QFETCH(int, frameTime);
+        QFETCH(bool, negative);
+        const int frames = 4;
+        const QString input = clip(QStringLiteral("e2e.y4m"), frames);
+        const QString output = path(QStringLiteral("e2e.hvm"));
+        child<QSpinBox>("outputWidthSB")->setValue(width);
+        child<QSpinBox>("outputHeightSB")->setValue(height);
+        child<QComboBox>("outputFramerateCB")->setCurrentIndex(rate);
+        child<QComboBox>("negativeCB")->setCurrentIndex(negative ? 1 : 0);
+        child<QCheckBox>("keepOriginalCB")->setChecked(true);
+        convert(input, output);
+
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        const QString status = statusText();
+        QVERIFY2(status.endsWith(QStringLiteral("Finished conversion.")), qPrintable(status));
+        QVERIFY(status.contains(QStringLiteral("    found 4 image frames.")));
+        const QByteArray file = readAll(output);
+        const QByteArray header = file.left(6);
+        QCOMPARE(header.toHex(' '), QByteArray::fromRawData("\xB3\x01", 2).toHex(' ') + ' '
+                                        + QByteArray(1, char(storedWidth)).toHex() + ' '
+                                        + QByteArray(1, char(storedHeight)).toHex() + " 08 "
+                                        + QByteArray(1, char(frameTime)).toHex());
+        const HvmTestFile read = readHvm(file);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), frames);
+
+        // The kept JPEG frames tell what each record must hold.
+        const QRegularExpression kept(QStringLiteral("Image frame files are kept in: (.*)"));
+        const QString folder = kept.match(status).captured(1);
+        QVERIFY(!folder.isEmpty());
+        for (int k = 0; k < frames; ++k) {
+            const QString jpeg = QStringLiteral("%1/out00000001/%2.jpg").arg(folder).arg(k + 1, 8, 10, QLatin1Char('0'));
+            QImage expected = reelsmith::fitFrame(QImage(jpeg), storedWidth, storedHeight, reelsmith::FitBoth);
+            reelsmith::greyFrame(&expected, negative);
+            QByteArray bytes(storedWidth * storedHeight, char(0));
+            reelsmith::frameBytes(expected, reinterpret_cast<uint8_t *>(bytes.data()));
+            QCOMPARE(read.frames[k], bytes);
+            // And the picture really is the clip's frame: a flat grey close to its level, which
+            // mplayer reads as video-range luma (16 to 235).
+            const int luma = (40 + 8 * k - 16) * 255 / 219;
+            const int level = negative ? 255 - luma : luma;
+            const int middle = int(quint8(read.frames[k][storedHeight / 2 * storedWidth + storedWidth / 2]));
+            QVERIFY2(qAbs(middle - level) <= 6, qPrintable(QStringLiteral("frame %1: %2 for %3").arg(k).arg(middle).arg(level)));
+        }
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(tempRootEmpty());
+        QVERIFY(!saveScreenshot(window, QStringLiteral("reelsmith_converted")).isEmpty());
+    }
+
+    // No file name can become an mplayer option, and quotes and spaces stay part of the name.
+    void awkwardNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("spaces") << QStringLiteral("my holiday clip.y4m");
+        QTest::newRow("leading dash") << QStringLiteral("-vo null.y4m");
+        QTest::newRow("dash option") << QStringLiteral("-really");
+        QTest::newRow("quotes") << QStringLiteral("say \"cheese\" it's.y4m");
+    }
+    void awkwardNames()
+    {
+        QFETCH(QString, name);
+        clip(name, 2);
+        QVERIFY(QDir::setCurrent(work.path()));
+        convert(name, QStringLiteral("-out put.hvm"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        QVERIFY(statusText().contains(QLatin1Char('"') + path(name) + QLatin1Char('"')));
+        QCOMPARE(readHvm(readAll(path(QStringLiteral("-out put.hvm")))).frames.size(), 2);
+        QVERIFY(tempRootEmpty());
+    }
+
+    // A later, shorter run holds only its own frames, and start and length cut the video.
+    void startAndLength()
+    {
+        const QString input = clip(QStringLiteral("thirty.y4m"), 30, 16, 16);
+        const QString output = path(QStringLiteral("part.hvm"));
+        auto framesFor = [&](int start, int length) {
+            child<QSpinBox>("startSB")->setValue(start);
+            child<QSpinBox>("lengthSB")->setValue(length);
+            child<QTextEdit>("statusTE")->clear();
+            convert(input, output);
+            const HvmTestFile read = readHvm(readAll(output));
+            return read.error.isEmpty() && statusText().endsWith(QStringLiteral("Finished conversion.")) ? read.frames.size() : -1;
+        };
+        QCOMPARE(framesFor(0, 0), 30);
+        QVERIFY(statusText().contains(QStringLiteral("-ss 0 \"%1\"").arg(input)));
+        const int fromOne = framesFor(1, 0);
+        QVERIFY2(fromOne > 0 && fromOne < 30, qPrintable(QString::number(fromOne)));
+        const int oneSecond = framesFor(1, 1);
+        QVERIFY(statusText().contains(QStringLiteral("-ss 1 -endpos 1 \"%1\"").arg(input)));
+        QVERIFY2(oneSecond > 0 && oneSecond < fromOne, qPrintable(QString::number(oneSecond)));
+        QVERIFY(warnings.isEmpty());
+    }
+
+    // Each failure ends in its message, no success line, and the old output left as it was.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing input") << "missing input" << "File does not exist..." << "specified input file does not exist";
+        QTest::newRow("default file names") << "default names" << "File does not exist..." << "specified input file does not exist";
+        QTest::newRow("missing mplayer") << "missing mplayer" << "Error" << "could not be executed";
+        QTest::newRow("mplayer fails") << "mplayer fails" << "Error" << "failed for an unknown reason";
+        QTest::newRow("mplayer hangs") << "mplayer hangs" << "Error" << "did not finish within 1 seconds";
+        QTest::newRow("unreadable video") << "unreadable video" << "Error" << "No image frames were found";
+        QTest::newRow("unwritable output") << "unwritable output" << "Output file..." << "Can not create or overwrite";
+        QTest::newRow("output is a folder") << "output folder" << "Output file..." << "Can not create or overwrite";
+    }
+    void failures()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QString input = clip(QStringLiteral("good.y4m"), 2);
+        QString output = path(QStringLiteral("old.hvm"));
+        const QByteArray old("earlier output, to be kept");
+        {
+            QFile f(output);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const QByteArray savedPath = qgetenv("PATH");
+        QTemporaryDir fakeBin(work.filePath(QStringLiteral("bin-XXXXXX")));
+        auto fakeMplayer = [&](const QByteArray &script) {
+            QFile f(fakeBin.filePath(QStringLiteral("mplayer")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n" + script + "\n");
+            f.close();
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+            qputenv("PATH", fakeBin.path().toLocal8Bit());
+        };
+        if (failure == "missing input") {
+            input = path(QStringLiteral("no such clip.y4m"));
+        } else if (failure == "default names") {
+            QVERIFY(QDir::setCurrent(work.path()));
+            input = output = QStringLiteral("<filename>");
+        } else if (failure == "missing mplayer") {
+            qputenv("PATH", fakeBin.path().toLocal8Bit());
+        } else if (failure == "mplayer fails") {
+            fakeMplayer("exit 3");
+        } else if (failure == "mplayer hangs") {
+            fakeMplayer("exec /bin/sleep 60");
+            window->mplayerTimeLimitMs = 1000;
+        } else if (failure == "unreadable video") {
+            QFile f(input);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(5000, 'x'));
+        } else if (failure == "unwritable output") {
+            output = path(QStringLiteral("no such folder/out.hvm"));
+        } else if (failure == "output folder") {
+            output = work.path();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        convert(input, output);
+        qputenv("PATH", savedPath);
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings[0].title, title);
+        QVERIFY2(warnings[0].text.contains(message), qPrintable(warnings[0].text));
+        QVERIFY(!statusText().contains(QStringLiteral("Finished conversion.")));
+        QCOMPARE(readAll(path(QStringLiteral("old.hvm"))), old);
+        QCOMPARE(QDir(work.path()).entryList({ QStringLiteral("old.hvm*") }, QDir::Files | QDir::Hidden),
+                 QStringList { QStringLiteral("old.hvm") });
+        QVERIFY(child<QPushButton>("convertPB")->isEnabled());
+        QVERIFY(tempRootEmpty());
+        QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("<filename>"))));
+    }
+
+    // "Use Existing" reads the frames the user points to, across sub-folders, and leaves them there.
+    void useExisting()
+    {
+        framesFolder = path(QStringLiteral("frames"));
+        const int perFolder[] = { 3, 2 };
+        int n = 1;
+        for (int d = 0; d < 2; ++d) {
+            const QString sub = QStringLiteral("%1/out%2").arg(framesFolder).arg(d + 1, 8, 10, QLatin1Char('0'));
+            QVERIFY(QDir().mkpath(sub));
+            for (int k = 0; k < perFolder[d]; ++k, ++n) {
+                QImage picture(40, 20, QImage::Format_RGB32);
+                picture.fill(QColor(n * 30, n * 30, n * 30));
+                QVERIFY(picture.save(QStringLiteral("%1/%2.jpg").arg(sub).arg(n, 8, 10, QLatin1Char('0')), "JPEG", 98));
+            }
+        }
+        const QString output = path(QStringLiteral("existing.hvm"));
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        child<QComboBox>("resizeAlignCB")->setCurrentIndex(reelsmith::StretchToFit);
+        child<QSpinBox>("outputWidthSB")->setValue(8);
+        child<QSpinBox>("outputHeightSB")->setValue(4);
+        child<QCheckBox>("disableCompressionCB")->setChecked(true);
+        // No video is needed for frames that already exist.
+        convert(path(QStringLiteral("no video here.avi")), output);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        QVERIFY(statusText().contains(QStringLiteral("    found 5 image frames.")));
+        QVERIFY(statusText().endsWith(QStringLiteral("Finished conversion.")));
+        QVERIFY(!statusText().contains(QStringLiteral("Running:")));
+        const QByteArray file = readAll(output);
+        QCOMPARE(file.size(), 6 + 5 * (3 + 32 + 2));
+        const HvmTestFile read = readHvm(file);
+        QCOMPARE(read.frames.size(), 5);
+        for (int k = 0; k < 5; ++k)
+            QVERIFY(qAbs(int(quint8(read.frames[k][0])) - (k + 1) * 30) <= 3);
+        QCOMPARE(reelsmith::countFrameFiles(framesFolder), 5);
+
+        // A frame that can not be read ends the video there, said plainly, with the frames before it.
+        const QString second = framesFolder + QStringLiteral("/out00000001/00000002.jpg");
+        {
+            QFile f(second);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        child<QTextEdit>("statusTE")->clear();
+        convert(QString(), output);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings[0].text.contains(second));
+        QVERIFY(!statusText().contains(QStringLiteral("Finished conversion.")));
+        QCOMPARE(readHvm(readAll(output)).frames.size(), 1);
+
+        // The first frame unreadable: nothing to write, the last good output stays.
+        const QByteArray before = readAll(output);
+        QVERIFY(QFile::rename(second, framesFolder + QStringLiteral("/out00000001/00000001.jpg.bad")));
+        QVERIFY(QFile::remove(framesFolder + QStringLiteral("/out00000001/00000001.jpg")));
+        QVERIFY(QFile::rename(framesFolder + QStringLiteral("/out00000001/00000001.jpg.bad"),
+                              framesFolder + QStringLiteral("/out00000001/00000001.jpg")));
+        convert(QString(), output);
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY(warnings[1].text.contains(QStringLiteral("no video file was written")));
+        QCOMPARE(readAll(output), before);
+
+        // Cancelling the folder choice starts nothing.
+        framesFolder.clear();
+        child<QTextEdit>("statusTE")->clear();
+        convert(QString(), output);
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY(statusText().isEmpty());
+    }
+
+    // Kept grey pictures stay beside the kept frames in the conversion's own folder.
+    void keepGrey()
+    {
+        const QString input = clip(QStringLiteral("grey.y4m"), 2);
+        child<QCheckBox>("keepGreyCB")->setChecked(true);
+        convert(input, path(QStringLiteral("grey.hvm")));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        const QString folder = QRegularExpression(QStringLiteral("Image frame files are kept in: (.*)")).match(statusText()).captured(1);
+        QVERIFY(!folder.isEmpty());
+        const QStringList files = QDir(folder + QStringLiteral("/out00000001")).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, QStringList({ "00000001.jpg.2.resized-grey-pal.png", "00000002.jpg.2.resized-grey-pal.png" }));
+        const QImage grey(folder + QStringLiteral("/out00000001/") + files[0]);
+        QCOMPARE(grey.size(), QSize(244, 68));
+        QVERIFY(grey.allGray());
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+};
+
+QTEST_MAIN(TestReelsmithWindow)
+#include "tst_reelsmithwindow.moc"
