@@ -54,7 +54,16 @@ void plot(GfxSurface *s, int64_t x, int64_t y, uint16_t c)
         s->pixels[size_t(y) * s->width + size_t(x)] = c;
 }
 
-// Bresenham with both end points; stops once it has left the surface for good.
+// Steps along the major axis before a coordinate moving by `step` from `from` enters 0 .. size - 1.
+int64_t stepsToEnter(int64_t from, int64_t step, int64_t size)
+{
+    return step > 0 ? std::max<int64_t>(0, -from) : std::max<int64_t>(0, from - (size - 1));
+}
+
+// Bresenham with both end points. The steps before the surface are jumped in one go (along
+// the major axis every step moves, and the minor axis has moved round-half-up of the exact
+// line), and the walk stops once it has left the surface for good, so that far-away end points
+// cost nothing.
 void thinLine(GfxSurface *s, int64_t x, int64_t y, int64_t x2, int64_t y2, uint16_t c)
 {
     const int64_t dx = x2 > x ? x2 - x : x - x2;
@@ -63,6 +72,16 @@ void thinLine(GfxSurface *s, int64_t x, int64_t y, int64_t x2, int64_t y2, uint1
     const int64_t sy = y2 > y ? 1 : -1;
     const int64_t w = s->width, h = s->height;
     int64_t err = dx - dy;
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int64_t skip = std::min(major, xMajor ? stepsToEnter(x, sx, w) : stepsToEnter(y, sy, h));
+    if (skip > 0) {
+        const int64_t moved = int64_t((__int128(2) * skip * minor + major) / (__int128(2) * major));
+        const int64_t xs = xMajor ? skip : moved, ys = xMajor ? moved : skip;
+        x += sx * xs;
+        y += sy * ys;
+        err = int64_t(__int128(dx) * (1 + ys) - __int128(dy) * (1 + xs));
+    }
     for (;;) {
         plot(s, x, y, c);
         if (x == x2 && y == y2)
