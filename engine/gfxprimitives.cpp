@@ -34,9 +34,10 @@ void span(GfxSurface *s, int64_t x0, int64_t y, int64_t x1, uint16_t c)
         return;
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, s->width);
-    uint16_t *row = s->pixels + size_t(y) * s->width;
-    for (int64_t x = x0; x < x1; ++x)
-        row[x] = c;
+    if (x0 < x1) {
+        uint16_t *row = s->pixels + size_t(y) * s->width;
+        std::fill(row + x0, row + x1, c);
+    }
 }
 
 // Columns x0 up to but not including x1 on rows y0 to y1 inclusive, clipped.
