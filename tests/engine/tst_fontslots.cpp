@@ -83,6 +83,7 @@ private:
 
     QTemporaryDir m_dir;
     QByteArray m_builtin;
+    QByteArray m_second;   // a proportional font with kerning and pair positioning
 };
 
 QByteArray TestFontSlots::putFile(const QString &name, const QByteArray &bytes)
@@ -108,6 +109,9 @@ void TestFontSlots::initTestCase()
     m_builtin = QByteArray(reinterpret_cast<const char *>(gfxttf_slots[0]->io.data),
                            int(gfxttf_slots[0]->io.size));
     QVERIFY(m_builtin.size() > 10000);
+    QFile second(QString::fromLatin1(kSecondFont));
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    m_second = second.readAll();
 }
 
 void TestFontSlots::init()
@@ -175,11 +179,8 @@ void TestFontSlots::loadFromDrives()
     QCOMPARE(fromDrive.rows(), builtin.rows());
 
     // Another font on the other drive in every remaining slot.
-    QFile dejavu(QString::fromLatin1(kSecondFont));
-    QVERIFY(dejavu.open(QIODevice::ReadOnly));
-    const QByteArray bytes = dejavu.readAll();
     QFile copy(m_dir.path() + QStringLiteral("/sd/sans.ttf"));
-    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(m_second) == m_second.size());
     copy.close();
     for (uint8_t slot = 2; slot < GFXTTF_SLOT_COUNT; ++slot)
         QCOMPARE(gfxttf_LoadSlot(slot, uint8_t(options), "b:sans.ttf"), uint32_t(GFX_OK));
@@ -400,7 +401,7 @@ void TestFontSlots::fuzzFontFiles()
     QRandomGenerator random(20261214);
     TestCanvas canvas(160, 64);
     int loaded = 0;
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < 200; ++i) {
         QByteArray bytes;
         if (i % 4 == 0) {
             bytes.resize(random.bounded(0, 4096));
@@ -409,7 +410,7 @@ void TestFontSlots::fuzzFontFiles()
             if (i % 8 == 0 && bytes.size() >= 4)
                 memcpy(bytes.data(), "\x00\x01\x00\x00", 4);
         } else {
-            bytes = m_builtin;
+            bytes = i % 8 == 5 ? m_second : m_builtin;
             if (i % 4 == 3)
                 bytes.truncate(random.bounded(12, int(bytes.size())));
             const int flips = random.bounded(1, 40);
