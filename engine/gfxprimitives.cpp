@@ -101,6 +101,24 @@ void thinLine(GfxSurface *s, int64_t x, int64_t y, int64_t x2, int64_t y2, uint1
     }
 }
 
+// One region of the integer midpoint ellipse: from (0, r), stepping u every time and v when the
+// error says so, while the slope stays below one. The other region is the same walk with the
+// axes swapped.
+template<typename Emit>
+void ellipseRegion(int64_t a2, int64_t b2, int64_t r, Emit emit)
+{
+    int64_t u = 0, v = r, err = 2 * b2 + a2 * (1 - 2 * r);
+    do {
+        emit(u, v);
+        if (err >= 0) {
+            err += 4 * a2 * (1 - v);
+            v -= 1;
+        }
+        err += b2 * (4 * u + 6);
+        u += 1;
+    } while (b2 * u <= a2 * v);
+}
+
 // Walks one quadrant of the integer midpoint ellipse for a box of w by h and hands every step
 // (px, py) to emit. Sizes below 2 collapse the ellipse onto its axis, which the midpoint loops
 // cannot draw (they would never end).
@@ -123,30 +141,10 @@ void ellipseWalk(int64_t w, int64_t h, Emit emit)
                 return;
         }
     }
-    if (a2 * ry >= 0) {
-        int64_t px = 0, py = ry, err = 2 * b2 + a2 * (1 - 2 * ry);
-        do {
-            emit(px, py);
-            if (err >= 0) {
-                err += 4 * a2 * (1 - py);
-                py -= 1;
-            }
-            err += b2 * (4 * px + 6);
-            px += 1;
-        } while (b2 * px <= a2 * py);
-    }
-    if (rx * b2 >= 0) {
-        int64_t px = rx, py = 0, err = 2 * a2 + b2 * (1 - 2 * rx);
-        do {
-            emit(px, py);
-            if (err >= 0) {
-                err += 4 * b2 * (1 - px);
-                px -= 1;
-            }
-            err += a2 * (4 * py + 6);
-            py += 1;
-        } while (a2 * py <= b2 * px);
-    }
+    if (a2 * ry >= 0)
+        ellipseRegion(a2, b2, ry, [&](int64_t u, int64_t v) { emit(u, v); });
+    if (rx * b2 >= 0)
+        ellipseRegion(b2, a2, rx, [&](int64_t u, int64_t v) { emit(v, u); });
 }
 
 bool ellipseSizeOk(int32_t w, int32_t h)

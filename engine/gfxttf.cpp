@@ -308,12 +308,30 @@ FontSlot *usableSlot(uint8_t slot)
     return gfxttf_slots[slot];
 }
 
-// Glyph of the i-th character, or 0 when the font does not draw it.
-int glyphAt(const FontSlot *font, const uint8_t *text, uint8_t utf16, int i)
+// Calls visit(glyph, previous glyph or 0) for every character the font draws; a character
+// without a glyph is skipped and breaks the pair with its neighbours.
+template<typename Visit>
+void forEachGlyph(const FontSlot *font, const void *text, uint16_t length, uint8_t utf16, Visit visit)
 {
-    const int code = utf16 ? text[2 * i] | text[2 * i + 1] << 8 : text[i];
-    const int glyph = stbtt_FindGlyphIndex(&font->info, code);
-    return glyph < font->info.numGlyphs ? glyph : 0;
+    const uint8_t *bytes = static_cast<const uint8_t *>(text);
+    const int count = utf16 ? length / 2 : length;
+    int previous = 0;
+    for (int i = 0; i < count; ++i) {
+        const int code = utf16 ? bytes[2 * i] | bytes[2 * i + 1] << 8 : bytes[i];
+        int glyph = stbtt_FindGlyphIndex(&font->info, code);
+        if (glyph >= font->info.numGlyphs)
+            glyph = 0;
+        if (glyph)
+            visit(glyph, previous);
+        previous = glyph;
+    }
+}
+
+int advanceOf(const FontSlot *font, int glyph)
+{
+    int advance, bearing;
+    stbtt_GetGlyphHMetrics(&font->info, glyph, &advance, &bearing);
+    return advance;
 }
 
 int32_t wrapDifference(int64_t high, int64_t low)
@@ -337,10 +355,13 @@ uint16_t blend(uint16_t d, uint8_t coverage, uint16_t colour)
 
 } // namespace
 
+// The font lives in a resource of this static library, which has to be registered by hand.
 static QByteArray builtinFontBytes()
 {
-    Q_INIT_RESOURCE(builtinfont);
-    static const QByteArray bytes = QResource(QString::fromLatin1(kBuiltinResource)).uncompressedData();
+    static const QByteArray bytes = [] {
+        Q_INIT_RESOURCE(builtinfont);
+        return QResource(QString::fromLatin1(kBuiltinResource)).uncompressedData();
+    }();
     return bytes;
 }
 
@@ -409,18 +430,10 @@ const char *gfxttf_SlotName(uint8_t slot)
 TextLayout gfxttf_Layout(FontSlot *slot, const void *text, uint16_t length, uint8_t utf16,
                          float scale)
 {
-    const uint8_t *bytes = static_cast<const uint8_t *>(text);
-    const int count = utf16 ? length / 2 : length;
     int64_t left = INT32_MAX, top = INT32_MAX, boxLeft = INT32_MAX;
     int64_t right = INT32_MIN, bottom = INT32_MIN, boxRight = INT32_MIN;
     int64_t pen = 0;
-    int previous = 0;
-    for (int i = 0; i < count; ++i) {
-        const int glyph = glyphAt(slot, bytes, utf16, i);
-        if (!glyph) {
-            previous = 0;
-            continue;
-        }
+    forEachGlyph(slot, text, length, utf16, [&](int glyph, int previous) {
         int x0, y0, x1, y1;
         stbtt_GetGlyphBitmapBoxSubpixel(&slot->info, glyph, scale, scale, 0, 0, &x0, &y0, &x1, &y1);
         boxLeft = std::min<int64_t>(boxLeft, x0);
@@ -429,13 +442,11 @@ TextLayout gfxttf_Layout(FontSlot *slot, const void *text, uint16_t length, uint
         bottom = std::max<int64_t>(bottom, y1);
         left = std::min(left, x0 + pen);
         right = std::max(right, x1 + pen);
-        int advance, bearing;
-        stbtt_GetGlyphHMetrics(&slot->info, glyph, &advance, &bearing);
+        int advance = advanceOf(slot, glyph);
         if (previous)
             advance += stbtt_GetGlyphKernAdvance(&slot->info, previous, glyph);
         pen = int64_t(float(pen) + std::ceil(float(advance) * scale));
-        previous = glyph;
-    }
+    });
     TextLayout layout;
     layout.width = wrapDifference(right, left);
     layout.height = wrapDifference(bottom, top);
@@ -498,16 +509,8 @@ uint32_t gfxttf_DrawText(uint8_t slot, const void *text, uint16_t length, uint8_
     uint8_t *cell = static_cast<uint8_t *>(gfxMalloc(size_t(CW * CH)));
     if (!cell)
         return GFX_ERR_NO_MEMORY;
-    const uint8_t *bytes = static_cast<const uint8_t *>(text);
-    const int count = utf16 ? length / 2 : length;
     float pen = 0.0f;
-    int previous = 0;
-    for (int i = 0; i < count; ++i) {
-        const int glyph = glyphAt(font, bytes, utf16, i);
-        if (!glyph) {
-            previous = 0;
-            continue;
-        }
+    forEachGlyph(font, text, length, utf16, [&](int glyph, int previous) {
         if (previous)
             pen += float(stbtt_GetGlyphKernAdvance(&font->info, previous, glyph)) * scale;
         const float whole = std::floor(pen), shift = pen - whole;
@@ -527,11 +530,8 @@ uint32_t gfxttf_DrawText(uint8_t slot, const void *text, uint16_t length, uint8_
                 if (in[c] >> 3)
                     out[column + c] = blend(out[column + c], in[c], colour);
         }
-        int advance, bearing;
-        stbtt_GetGlyphHMetrics(&font->info, glyph, &advance, &bearing);
-        pen += float(advance) * scale;
-        previous = glyph;
-    }
+        pen += float(advanceOf(font, glyph)) * scale;
+    });
     gfxFree(cell);
     return GFX_OK;
 }
