@@ -33,6 +33,18 @@ QStringList TestCanvas::rows(uint32_t x, uint32_t y, uint32_t width, uint32_t he
     return out;
 }
 
+QStringList TestCanvas::rowsOf(uint16_t value) const
+{
+    QStringList out;
+    for (uint32_t r = 0; r < m_surface.height; ++r) {
+        QString line;
+        for (uint32_t c = 0; c < m_surface.width; ++c)
+            line += pixel(c, r) == value ? QLatin1Char('#') : QLatin1Char('.');
+        out << line;
+    }
+    return out;
+}
+
 QImage surfaceImage(const GfxSurface &surface)
 {
     QImage image(int(surface.width), int(surface.height), QImage::Format_ARGB32);

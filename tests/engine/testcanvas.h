@@ -24,6 +24,8 @@ public:
     QStringList rows() const;
     // The rows of the part from (x, y) of the given size.
     QStringList rows(uint32_t x, uint32_t y, uint32_t width, uint32_t height) const;
+    // One string per row: '#' where a pixel has exactly the given value.
+    QStringList rowsOf(uint16_t value) const;
 
 private:
     static constexpr size_t kGuard = 64;

@@ -37,7 +37,10 @@ void referenceLine(TestCanvas &canvas, int x, int y, int x2, int y2)
     }
 }
 
-int rnd(int low, int high) { return QRandomGenerator::global()->bounded(low, high + 1); }
+// Seeded, so that a failing case can be run again.
+QRandomGenerator random(20261214);
+
+int rnd(int low, int high) { return random.bounded(low, high + 1); }
 
 } // namespace
 
@@ -106,6 +109,12 @@ void TestPrimitives::exactPixels_data()
                                                    << row({".....", ".###.", ".###.", ".###.", "....."});
     QTest::newRow("point thickness 4 is a disc") << 6 << 6 << Draw([](GfxSurface *s) { gfxLine(s, 3, 3, 3, 3, 4, kInk); })
                                                  << row({"......", "..##..", ".####.", ".####.", "..##..", "......"});
+    QTest::newRow("slanted thickness 3")
+        << 9 << 8 << Draw([](GfxSurface *s) { gfxLine(s, 1, 1, 6, 4, 3, kInk); })
+        << row({"..#......", "..##.....", ".#####...", "..#####..", "....###..", ".....#...", ".........", "........."});
+    QTest::newRow("slanted thickness 4 with round caps")
+        << 9 << 8 << Draw([](GfxSurface *s) { gfxLine(s, 1, 1, 6, 4, 4, kInk); })
+        << row({"####.....", "######...", "#######..", ".#######.", "...#####.", ".....##..", ".........", "........."});
     QTest::newRow("horizontal thickness 2") << 5 << 4 << Draw([](GfxSurface *s) { gfxLine(s, 1, 2, 3, 2, 2, kInk); })
                                             << row({".....", ".###.", ".###.", "....."});
     QTest::newRow("horizontal thickness 3") << 5 << 5 << Draw([](GfxSurface *s) { gfxLine(s, 3, 2, 1, 2, 3, kInk); })
@@ -122,6 +131,12 @@ void TestPrimitives::exactPixels_data()
     QTest::newRow("rounded rect outline")
         << 7 << 7 << Draw([](GfxSurface *s) { gfxRoundRect(s, 0, 0, 6, 6, 2, 1, kInk); })
         << row({".#####.", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", ".#####."});
+
+    // The module's filled rounded rectangle is not symmetric: its corners are fans of
+    // triangles whose crossings are truncated.
+    QTest::newRow("filled rounded rect")
+        << 8 << 8 << Draw([](GfxSurface *s) { gfxFillRoundRect(s, 0, 0, 6, 6, 2, kInk); })
+        << row({"........", "#####...", "######..", "######..", "######..", "#####...", ".####...", "........"});
 
     QTest::newRow("ellipse 4x4") << 6 << 6 << Draw([](GfxSurface *s) { gfxEllipse(s, 0, 0, 4, 4, 9, kInk); })
                                  << row({".###..", "#...#.", "#...#.", "#...#.", ".###..", "......"});
@@ -290,6 +305,16 @@ void TestPrimitives::polygonUsesFirst64Points()
 
 void TestPrimitives::markerBounds()
 {
+    // A ticked box: the frame and the tick in the fill colour around the inner box.
+    TestCanvas box(14, 14);
+    gfxMarker(box.surface(), 6, 6, 12, GFX_MARKER_BOX_TICKED, kInk, 0x801F);
+    QCOMPARE(box.rowsOf(kInk),
+             QStringList({"..............", "..########....", "###########...", "####....####..",
+                          "##......####..", "##.....##.##..", "##....##..##..", "##...##...##..",
+                          "###.##...###..", "#####....###..", "#####..####...", ".##########...",
+                          "...######.....", ".............."}));
+
+
     // The rounded square of shape 2, size 27: 28 x 28 pixels from (cx - 13, cy - 13).
     TestCanvas canvas(60, 60);
     gfxMarker(canvas.surface(), 30, 30, 27, 2, kInk, 0x801F);
