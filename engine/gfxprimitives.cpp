@@ -167,7 +167,7 @@ GfxPoint arcPoint(int64_t cx, int64_t cy, int64_t px, int64_t py, int32_t angle)
     return GfxPoint{sat32(sx), sat32(sy)};
 }
 
-void fillTriangle64(GfxSurface *s, GfxPoint a, GfxPoint b, GfxPoint c, uint16_t colour)
+void fillTrianglePoints(GfxSurface *s, GfxPoint a, GfxPoint b, GfxPoint c, uint16_t colour)
 {
     const GfxPoint points[3] = {a, b, c};
     gfxFillPolygon(s, points, 3, colour);
@@ -341,7 +341,7 @@ void gfxFillPolygon(GfxSurface *s, const GfxPoint *points, int32_t n, uint16_t c
 void gfxFillTriangle(GfxSurface *s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                      int32_t y3, uint16_t c)
 {
-    fillTriangle64(s, GfxPoint{x1, y1}, GfxPoint{x2, y2}, GfxPoint{x3, y3}, c);
+    fillTrianglePoints(s, GfxPoint{x1, y1}, GfxPoint{x2, y2}, GfxPoint{x3, y3}, c);
 }
 
 void gfxTriangle(GfxSurface *s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
@@ -380,7 +380,7 @@ void gfxFillArc(GfxSurface *s, int32_t x, int32_t y, int32_t w, int32_t h, int32
     GfxPoint previous = centre;
     ellipseWalk(w, h, [&](int64_t px, int64_t py) {
         const GfxPoint p = arcPoint(cx, cy, px, py, angle);
-        fillTriangle64(s, centre, p, previous, c);
+        fillTrianglePoints(s, centre, p, previous, c);
         previous = p;
     });
 }
@@ -525,7 +525,7 @@ void gfxMarker(GfxSurface *s, int32_t cx, int32_t cy, uint8_t size, uint8_t shap
         return;
     }
     if (fill)
-        fillTriangle64(s, tri[0], tri[1], tri[2], fill);
+        fillTrianglePoints(s, tri[0], tri[1], tri[2], fill);
     if (outline)
         gfxTriangle(s, tri[0].x, tri[0].y, tri[1].x, tri[1].y, tri[2].x, tri[2].y, 1, outline);
 }

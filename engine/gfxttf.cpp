@@ -319,7 +319,7 @@ void forEachGlyph(const FontSlot *font, const void *text, uint16_t length, uint8
     for (int i = 0; i < count; ++i) {
         const int code = utf16 ? bytes[2 * i] | bytes[2 * i + 1] << 8 : bytes[i];
         int glyph = stbtt_FindGlyphIndex(&font->info, code);
-        if (glyph >= font->info.numGlyphs)
+        if (glyph < 0 || glyph >= font->info.numGlyphs)
             glyph = 0;
         if (glyph)
             visit(glyph, previous);
