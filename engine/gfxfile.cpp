@@ -1,0 +1,201 @@
+#include "gfxfile.h"
+#include "gfxobject.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+char gfxDriveFlashRoot[GFX_HOST_PATH_MAX];
+char gfxDriveSdRoot[GFX_HOST_PATH_MAX];
+
+namespace {
+
+void storeRoot(char *root, const char *folder)
+{
+    const size_t length = folder ? strlen(folder) : 0;
+    if (length >= GFX_HOST_PATH_MAX) {
+        root[0] = '\0';
+        return;
+    }
+    memcpy(root, folder, length);
+    root[length] = '\0';
+}
+
+bool folderExists(const char *root)
+{
+    return root[0] && QFileInfo(QString::fromUtf8(root)).isDir();
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// True when a part of the path between separators is "..".
+bool climbsOut(const char *path)
+{
+    const char *part = path;
+    for (const char *p = path;; ++p) {
+        if (*p == '\0' || isSeparator(*p)) {
+            if (p - part == 2 && part[0] == '.' && part[1] == '.')
+                return true;
+            if (*p == '\0')
+                return false;
+            part = p + 1;
+        }
+    }
+}
+
+QString hostPathOf(const char *modulePath, uint32_t *status)
+{
+    char hostPath[GFX_HOST_PATH_MAX];
+    *status = resolveModulePath(modulePath, hostPath, sizeof(hostPath));
+    return *status == GFX_OK ? QString::fromUtf8(hostPath) : QString();
+}
+
+} // namespace
+
+uint32_t setDriveRoots(const char *flashFolder, const char *sdFolder)
+{
+    storeRoot(gfxDriveFlashRoot, flashFolder);
+    storeRoot(gfxDriveSdRoot, sdFolder);
+    if (!folderExists(gfxDriveFlashRoot) || !folderExists(gfxDriveSdRoot))
+        return GFX_ERR_STORAGE;
+    return GFX_OK;
+}
+
+uint32_t gfxDriveOf(const char *path, uint32_t defaultDrive)
+{
+    if (!path || path[0] == '\0' || path[1] != ':')
+        return defaultDrive;
+    switch (path[0]) {
+    case 'a': case 'A': return GFX_DRIVE_FLASH;
+    case 'b': case 'B': return GFX_DRIVE_SD;
+    default: return defaultDrive;
+    }
+}
+
+uint32_t gfxNormalizePath(const char *modulePath, uint32_t defaultDrive, uint32_t *drive,
+                          char out[GFX_MODULE_PATH_MAX])
+{
+    out[0] = '\0';
+    if (!modulePath || modulePath[0] == '\0')
+        return GFX_ERR_FILE_NOT_FOUND;
+    // A longer path would be cut to the name of some other file.
+    const size_t length = strnlen(modulePath, GFX_MODULE_PATH_MAX);
+    if (length >= GFX_MODULE_PATH_MAX)
+        return GFX_ERR_FILE_NOT_FOUND;
+    for (size_t i = 0; i <= length; ++i) {
+        const char c = modulePath[i];
+        out[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    const uint32_t d = gfxDriveOf(out, defaultDrive);
+    char *name = out;
+    if (name[0] != '\0' && name[1] == ':')
+        name += 2;
+    if (isSeparator(name[0]))
+        ++name;
+    if (name[0] == '\0' || isSeparator(name[0]) || climbsOut(name)) {
+        out[0] = '\0';
+        return GFX_ERR_FILE_NOT_FOUND;
+    }
+    memmove(out, name, strlen(name) + 1);
+    if (drive)
+        *drive = d;
+    return GFX_OK;
+}
+
+uint32_t resolveModulePath(const char *modulePath, char *hostPath, uint32_t hostPathSize)
+{
+    if (hostPathSize > 0)
+        hostPath[0] = '\0';
+    char name[GFX_MODULE_PATH_MAX];
+    uint32_t drive = GFX_DRIVE_FLASH;
+    const uint32_t status = gfxNormalizePath(modulePath, GFX_DRIVE_FLASH, &drive, name);
+    if (status != GFX_OK)
+        return status;
+    const char *root = drive == GFX_DRIVE_SD ? gfxDriveSdRoot : gfxDriveFlashRoot;
+    const size_t rootLength = strlen(root), nameLength = strlen(name);
+    if (rootLength + 1 + nameLength + 1 > hostPathSize)
+        return GFX_ERR_FILE_NOT_FOUND;
+    memcpy(hostPath, root, rootLength);
+    hostPath[rootLength] = '/';
+    memcpy(hostPath + rootLength + 1, name, nameLength + 1);
+    return GFX_OK;
+}
+
+uint32_t gfxFileSize(const char *modulePath, uint32_t *size)
+{
+    uint32_t status;
+    const QString path = hostPathOf(modulePath, &status);
+    if (status != GFX_OK)
+        return status;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return GFX_ERR_STORAGE;
+    if (size)
+        *size = uint32_t(info.size());
+    return GFX_OK;
+}
+
+uint32_t gfxFileOpen(const char *modulePath, uint32_t mode, GfxFile **handle)
+{
+    *handle = nullptr;
+    uint32_t status;
+    const QString path = hostPathOf(modulePath, &status);
+    if (status != GFX_OK)
+        return status;
+    QIODevice::OpenMode openMode;
+    switch (mode) {
+    case GFX_FILE_READ: openMode = QIODevice::ReadOnly; break;
+    case GFX_FILE_CREATE: openMode = QIODevice::ReadWrite | QIODevice::Truncate; break;
+    case GFX_FILE_APPEND: openMode = QIODevice::ReadWrite | QIODevice::Append; break;
+    default: return GFX_ERR_STORAGE;
+    }
+    GfxFile *file = new GfxFile{gfxDriveOf(modulePath, GFX_DRIVE_FLASH), new QFile(path), mode, 0};
+    if (!file->file->open(openMode)) {
+        gfxFileClose(file);
+        return GFX_ERR_STORAGE;
+    }
+    *handle = file;
+    return GFX_OK;
+}
+
+uint32_t gfxFileRead(GfxFile *handle, void *buffer, uint32_t count, uint32_t *done)
+{
+    const qint64 got = handle->file->read(static_cast<char *>(buffer), count);
+    if (done)
+        *done = uint32_t(got);
+    if (got < 1)
+        return GFX_ERR_FILE_READ;
+    if (got < qint64(count))
+        handle->endOfFile = 1;
+    return GFX_OK;
+}
+
+uint32_t gfxFileWrite(GfxFile *handle, const void *buffer, uint32_t count, uint32_t *done)
+{
+    const qint64 put = handle->file->write(static_cast<const char *>(buffer), count);
+    if (done)
+        *done = uint32_t(put);
+    handle->endOfFile = 0;
+    return put < 1 ? GFX_ERR_FILE_WRITE : GFX_OK;
+}
+
+uint32_t gfxFileSeek(GfxFile *handle, int32_t offset, int32_t relative, uint32_t *position)
+{
+    const qint64 target = relative ? handle->file->pos() + offset : qint64(offset);
+    if (target < 0 || !handle->file->seek(target))
+        return GFX_ERR_STORAGE;
+    if (position)
+        *position = uint32_t(target);
+    handle->endOfFile = 0;
+    return GFX_OK;
+}
+
+uint32_t gfxFileClose(GfxFile *handle)
+{
+    if (!handle)
+        return GFX_OK;
+    delete handle->file;
+    delete handle;
+    return GFX_OK;
+}

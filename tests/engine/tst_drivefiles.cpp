@@ -1,0 +1,313 @@
+#include "gfxfile.h"
+#include "gfxobject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+class TestDriveFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void driveOf_data();
+    void driveOf();
+    void normalize_data();
+    void normalize();
+    void rootsAreStoredEvenWhenMissing();
+    void hostPathsAreAsLongAsTheHostAllows();
+    void openModes();
+    void readToTheEnd();
+    void writeAndSeek();
+    void refusedOpens();
+    void escapingPathsNeverReachOutside();
+    void nonAsciiFolders();
+
+private:
+    QByteArray writeHostFile(const QString &relative, const QByteArray &bytes);
+
+    QTemporaryDir m_dir;
+    QByteArray m_flash;
+    QByteArray m_sd;
+};
+
+QByteArray TestDriveFiles::writeHostFile(const QString &relative, const QByteArray &bytes)
+{
+    const QString path = QString::fromUtf8(m_flash) + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QByteArray();
+    return path.toUtf8();
+}
+
+void TestDriveFiles::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_flash = (m_dir.path() + QStringLiteral("/flash")).toUtf8();
+    m_sd = (m_dir.path() + QStringLiteral("/sd")).toUtf8();
+    QDir().mkpath(QString::fromUtf8(m_flash));
+    QDir().mkpath(QString::fromUtf8(m_sd));
+    QCOMPARE(setDriveRoots(m_flash.constData(), m_sd.constData()), uint32_t(GFX_OK));
+}
+
+void TestDriveFiles::driveOf_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<uint>("drive");
+    QTest::newRow("a:") << QByteArray("a:/x") << uint(GFX_DRIVE_FLASH);
+    QTest::newRow("A:") << QByteArray("A:x") << uint(GFX_DRIVE_FLASH);
+    QTest::newRow("B:") << QByteArray("B:/x") << uint(GFX_DRIVE_SD);
+    QTest::newRow("other letter") << QByteArray("c:/x") << 7u;
+    QTest::newRow("no drive") << QByteArray("x/y") << 7u;
+    QTest::newRow("colon elsewhere") << QByteArray("ab:") << 7u;
+    QTest::newRow("empty") << QByteArray("") << 7u;
+}
+
+void TestDriveFiles::driveOf()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(uint, drive);
+    QCOMPARE(gfxDriveOf(path.constData(), 7), uint32_t(drive));
+}
+
+void TestDriveFiles::normalize_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<uint>("status");
+    QTest::addColumn<uint>("drive");
+    QTest::addColumn<QByteArray>("normalized");
+    const uint ok = GFX_OK, missing = GFX_ERR_FILE_NOT_FOUND;
+    QTest::newRow("case folded") << QByteArray("A:/Fonts/Big.TTF") << ok << uint(GFX_DRIVE_FLASH) << QByteArray("fonts/big.ttf");
+    QTest::newRow("b: without separator") << QByteArray("b:name.bmp") << ok << uint(GFX_DRIVE_SD) << QByteArray("name.bmp");
+    QTest::newRow("b: with separator") << QByteArray("b:/name.bmp") << ok << uint(GFX_DRIVE_SD) << QByteArray("name.bmp");
+    QTest::newRow("backslash separator") << QByteArray("b:\\name.bmp") << ok << uint(GFX_DRIVE_SD) << QByteArray("name.bmp");
+    QTest::newRow("no drive is flash") << QByteArray("name.bmp") << ok << uint(GFX_DRIVE_FLASH) << QByteArray("name.bmp");
+    QTest::newRow("other drive letter") << QByteArray("c:/x") << ok << uint(GFX_DRIVE_FLASH) << QByteArray("x");
+    QTest::newRow("dots inside a name") << QByteArray("a:/v1..2/..x") << ok << uint(GFX_DRIVE_FLASH) << QByteArray("v1..2/..x");
+    QTest::newRow("utf-8 kept") << QByteArray("a:/Ü.ttf") << ok << uint(GFX_DRIVE_FLASH) << QByteArray("Ü.ttf");
+    QTest::newRow("127 bytes") << QByteArray("a:/") + QByteArray(124, 'q') << ok << uint(GFX_DRIVE_FLASH) << QByteArray(124, 'q');
+    QTest::newRow("a:") << QByteArray("a:") << missing << 0u << QByteArray();
+    QTest::newRow("a:/") << QByteArray("a:/") << missing << 0u << QByteArray();
+    QTest::newRow("empty") << QByteArray("") << missing << 0u << QByteArray();
+    QTest::newRow("128 bytes would be cut") << QByteArray("a:/") + QByteArray(125, 'q') << missing << 0u << QByteArray();
+    QTest::newRow("parent") << QByteArray("a:/../x") << missing << 0u << QByteArray();
+    QTest::newRow("parent deeper") << QByteArray("b:fonts/../../etc/passwd") << missing << 0u << QByteArray();
+    QTest::newRow("parent at end") << QByteArray("a:/fonts/..") << missing << 0u << QByteArray();
+    QTest::newRow("parent with backslashes") << QByteArray("a:\\..\\x") << missing << 0u << QByteArray();
+    QTest::newRow("absolute after drive") << QByteArray("a://etc/passwd") << missing << 0u << QByteArray();
+    QTest::newRow("absolute without drive") << QByteArray("//etc/passwd") << missing << 0u << QByteArray();
+}
+
+void TestDriveFiles::normalize()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(uint, status);
+    QFETCH(uint, drive);
+    QFETCH(QByteArray, normalized);
+    char out[GFX_MODULE_PATH_MAX];
+    uint32_t gotDrive = 0;
+    QCOMPARE(gfxNormalizePath(path.constData(), GFX_DRIVE_FLASH, &gotDrive, out), uint32_t(status));
+    if (status == GFX_OK) {
+        QCOMPARE(gotDrive, uint32_t(drive));
+        QCOMPARE(QByteArray(out), normalized);
+    }
+}
+
+void TestDriveFiles::rootsAreStoredEvenWhenMissing()
+{
+    const QByteArray missing = m_sd + "/not-there";
+    QCOMPARE(setDriveRoots(m_flash.constData(), missing.constData()), uint32_t(GFX_ERR_STORAGE));
+    QCOMPARE(QByteArray(gfxDriveSdRoot), missing);
+    QCOMPARE(QByteArray(gfxDriveFlashRoot), m_flash);
+    uint32_t size = 0;
+    QCOMPARE(gfxFileSize("b:/x.bin", &size), uint32_t(GFX_ERR_STORAGE));
+    QCOMPARE(setDriveRoots(missing.constData(), m_sd.constData()), uint32_t(GFX_ERR_STORAGE));
+
+    // A folder longer than the host allows is not cut to some other folder.
+    const QByteArray tooLong(GFX_HOST_PATH_MAX + 10, 'x');
+    QCOMPARE(setDriveRoots(tooLong.constData(), m_sd.constData()), uint32_t(GFX_ERR_STORAGE));
+    QCOMPARE(QByteArray(gfxDriveFlashRoot), QByteArray());
+}
+
+void TestDriveFiles::hostPathsAreAsLongAsTheHostAllows()
+{
+    // Images resolve their host path through this; a deep folder must not cut it.
+    QByteArray deep = m_flash;
+    for (int i = 0; i < 6; ++i)
+        deep += "/a-rather-long-folder-name-for-the-module-drive-" + QByteArray::number(i);
+    QVERIFY(deep.size() > 300);
+    QVERIFY(QDir().mkpath(QString::fromUtf8(deep)));
+    QCOMPARE(setDriveRoots(deep.constData(), m_sd.constData()), uint32_t(GFX_OK));
+    char host[GFX_HOST_PATH_MAX];
+    QCOMPARE(resolveModulePath("A:/Pics/Logo.PNG", host, sizeof(host)), uint32_t(GFX_OK));
+    QCOMPARE(QByteArray(host), deep + "/pics/logo.png");
+    QCOMPARE(resolveModulePath("b:logo.png", host, sizeof(host)), uint32_t(GFX_OK));
+    QCOMPARE(QByteArray(host), m_sd + "/logo.png");
+
+    // A caller's buffer that is too small gets a refusal, never a cut path.
+    char small[64];
+    QCOMPARE(resolveModulePath("a:/logo.png", small, sizeof(small)), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+    QCOMPARE(small[0], '\0');
+
+    QFile file(QString::fromUtf8(deep) + QStringLiteral("/deep.bin"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("12345");
+    file.close();
+    uint32_t size = 0;
+    QCOMPARE(gfxFileSize("a:/DEEP.bin", &size), uint32_t(GFX_OK));
+    QCOMPARE(size, 5u);
+}
+
+void TestDriveFiles::openModes()
+{
+    GfxFile *file = reinterpret_cast<GfxFile *>(1);
+    QCOMPARE(gfxFileOpen("a:/new.bin", GFX_FILE_READ, &file), uint32_t(GFX_ERR_STORAGE));
+    QVERIFY(!file);
+
+    QCOMPARE(gfxFileOpen("a:/New.bin", GFX_FILE_CREATE, &file), uint32_t(GFX_OK));
+    QVERIFY(file);
+    QCOMPARE(file->drive, uint32_t(GFX_DRIVE_FLASH));
+    uint32_t done = 0;
+    QCOMPARE(gfxFileWrite(file, "abcdef", 6, &done), uint32_t(GFX_OK));
+    QCOMPARE(done, 6u);
+    QCOMPARE(gfxFileClose(file), uint32_t(GFX_OK));
+
+    QCOMPARE(gfxFileOpen("a:/new.bin", GFX_FILE_APPEND, &file), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileWrite(file, "gh", 2, nullptr), uint32_t(GFX_OK));
+    gfxFileClose(file);
+    uint32_t size = 0;
+    QCOMPARE(gfxFileSize("a:/new.bin", &size), uint32_t(GFX_OK));
+    QCOMPARE(size, 8u);
+
+    // Mode 2 truncates what was there.
+    QCOMPARE(gfxFileOpen("a:/new.bin", GFX_FILE_CREATE, &file), uint32_t(GFX_OK));
+    gfxFileClose(file);
+    QCOMPARE(gfxFileSize("a:/new.bin", &size), uint32_t(GFX_OK));
+    QCOMPARE(size, 0u);
+
+    QCOMPARE(gfxFileOpen("b:/append.bin", GFX_FILE_APPEND, &file), uint32_t(GFX_OK));
+    QCOMPARE(file->drive, uint32_t(GFX_DRIVE_SD));
+    gfxFileClose(file);
+    QVERIFY(QFile::exists(QString::fromUtf8(m_sd) + QStringLiteral("/append.bin")));
+    QCOMPARE(gfxFileClose(nullptr), uint32_t(GFX_OK));
+}
+
+void TestDriveFiles::readToTheEnd()
+{
+    QByteArray bytes(140, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i);
+    QVERIFY(!writeHostFile(QStringLiteral("data/block.bin"), bytes).isEmpty());
+
+    GfxFile *file = nullptr;
+    QCOMPARE(gfxFileOpen("A:/Data/Block.BIN", GFX_FILE_READ, &file), uint32_t(GFX_OK));
+    uint32_t position = 0;
+    QCOMPARE(gfxFileSeek(file, 100, 0, &position), uint32_t(GFX_OK));
+    QCOMPARE(position, 100u);
+    char buffer[100];
+    uint32_t done = 0;
+    QCOMPARE(gfxFileRead(file, buffer, 100, &done), uint32_t(GFX_OK));
+    QCOMPARE(done, 40u);
+    QCOMPARE(int(file->endOfFile), 1);
+    QCOMPARE(QByteArray(buffer, 40), bytes.mid(100));
+    QCOMPARE(gfxFileRead(file, buffer, 100, &done), uint32_t(GFX_ERR_FILE_READ));
+
+    // A seek clears the end flag; relative seeks move from the current place.
+    QCOMPARE(gfxFileSeek(file, -30, 1, &position), uint32_t(GFX_OK));
+    QCOMPARE(position, 110u);
+    QCOMPARE(int(file->endOfFile), 0);
+    QCOMPARE(gfxFileRead(file, buffer, 10, nullptr), uint32_t(GFX_OK));
+    QCOMPARE(QByteArray(buffer, 10), bytes.mid(110, 10));
+    QCOMPARE(int(file->endOfFile), 0);
+    QCOMPARE(gfxFileSeek(file, -1, 0, &position), uint32_t(GFX_ERR_STORAGE));
+    QCOMPARE(gfxFileSeek(file, -500, 1, nullptr), uint32_t(GFX_ERR_STORAGE));
+    gfxFileClose(file);
+}
+
+void TestDriveFiles::writeAndSeek()
+{
+    GfxFile *file = nullptr;
+    QCOMPARE(gfxFileOpen("b:/state.ini", GFX_FILE_CREATE, &file), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileWrite(file, "0123456789", 10, nullptr), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileSeek(file, 4, 0, nullptr), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileWrite(file, "ab", 2, nullptr), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileSeek(file, 0, 0, nullptr), uint32_t(GFX_OK));
+    char back[10];
+    QCOMPARE(gfxFileRead(file, back, 10, nullptr), uint32_t(GFX_OK));
+    QCOMPARE(QByteArray(back, 10), QByteArray("0123ab6789"));
+    uint32_t done = 99;
+    QCOMPARE(gfxFileWrite(file, "", 0, &done), uint32_t(GFX_ERR_FILE_WRITE));
+    QCOMPARE(done, 0u);
+    gfxFileClose(file);
+
+    // Writing to a file opened read only stores nothing.
+    QCOMPARE(gfxFileOpen("b:/state.ini", GFX_FILE_READ, &file), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileWrite(file, "x", 1, &done), uint32_t(GFX_ERR_FILE_WRITE));
+    gfxFileClose(file);
+}
+
+void TestDriveFiles::refusedOpens()
+{
+    GfxFile *file = nullptr;
+    QCOMPARE(gfxFileOpen("a:/", GFX_FILE_READ, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+    QCOMPARE(gfxFileOpen("a:/x.bin", 4, &file), uint32_t(GFX_ERR_STORAGE));
+    QCOMPARE(gfxFileOpen("a:/x.bin", 0, &file), uint32_t(GFX_ERR_STORAGE));
+    QVERIFY(!file);
+    QVERIFY(QDir().mkpath(QString::fromUtf8(m_flash) + QStringLiteral("/folder")));
+    QCOMPARE(gfxFileOpen("a:/folder", GFX_FILE_READ, &file), uint32_t(GFX_ERR_STORAGE));
+    uint32_t size = 0;
+    QCOMPARE(gfxFileSize("a:/folder", &size), uint32_t(GFX_ERR_STORAGE));
+    QCOMPARE(gfxFileSize("a:", &size), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+    QCOMPARE(gfxFileOpen("a:/missing/x.bin", GFX_FILE_CREATE, &file), uint32_t(GFX_ERR_STORAGE));
+    QVERIFY(!file);
+}
+
+void TestDriveFiles::escapingPathsNeverReachOutside()
+{
+    // A file beside the drive folders must stay out of reach of module paths.
+    QFile outside(m_dir.path() + QStringLiteral("/secret.txt"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("secret");
+    outside.close();
+    const char *paths[] = {"a:/../secret.txt", "a:..\\secret.txt", "b:/fonts/../../secret.txt",
+                           "../secret.txt", "a://" , "a://secret.txt"};
+    for (const char *path : paths) {
+        GfxFile *file = nullptr;
+        uint32_t size = 0;
+        char host[GFX_HOST_PATH_MAX];
+        QCOMPARE(gfxFileOpen(path, GFX_FILE_READ, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QCOMPARE(gfxFileOpen(path, GFX_FILE_CREATE, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QVERIFY(!file);
+        QCOMPARE(gfxFileSize(path, &size), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QCOMPARE(resolveModulePath(path, host, sizeof(host)), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+    }
+    QCOMPARE(outside.size(), qint64(6));
+}
+
+void TestDriveFiles::nonAsciiFolders()
+{
+    const QByteArray flash = (m_dir.path() + QStringLiteral("/Flüsse/Ärger")).toUtf8();
+    const QByteArray sd = (m_dir.path() + QStringLiteral("/카드")).toUtf8();
+    QVERIFY(QDir().mkpath(QString::fromUtf8(flash)));
+    QVERIFY(QDir().mkpath(QString::fromUtf8(sd)));
+    QCOMPARE(setDriveRoots(flash.constData(), sd.constData()), uint32_t(GFX_OK));
+    GfxFile *file = nullptr;
+    QCOMPARE(gfxFileOpen("b:/Grüße.bin", GFX_FILE_CREATE, &file), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileWrite(file, "hi", 2, nullptr), uint32_t(GFX_OK));
+    gfxFileClose(file);
+    QVERIFY(QFile::exists(QString::fromUtf8(sd) + QStringLiteral("/grüße.bin")));
+    uint32_t size = 0;
+    QCOMPARE(gfxFileSize("b:grüße.bin", &size), uint32_t(GFX_OK));
+    QCOMPARE(size, 2u);
+    QCOMPARE(gfxFileOpen("a:/none.bin", GFX_FILE_APPEND, &file), uint32_t(GFX_OK));
+    gfxFileClose(file);
+    QVERIFY(QFile::exists(QString::fromUtf8(flash) + QStringLiteral("/none.bin")));
+}
+
+QTEST_GUILESS_MAIN(TestDriveFiles)
+#include "tst_drivefiles.moc"
