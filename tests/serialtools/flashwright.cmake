@@ -1,0 +1,8 @@
+add_library(flashwrightsim STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/blfgenerator.cpp ${CMAKE_CURRENT_LIST_DIR}/blfgenerator.h
+    ${CMAKE_CURRENT_LIST_DIR}/simbootloader.cpp ${CMAKE_CURRENT_LIST_DIR}/simbootloader.h
+)
+target_include_directories(flashwrightsim PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(flashwrightsim PUBLIC Qt6::Core util)
+
+hv_add_qtest(tst_firmwareimage SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_firmwareimage.cpp LIBS serialtools flashwrightsim)
