@@ -130,8 +130,6 @@ const char *firmwareStatusText(int status)
         return "The firmware file is not valid (packet header size is not 60).";
     case FIRMWARE_PACKETS_BEYOND_FILE:
         return "The firmware file is not valid (its packets reach past the end of the file).";
-    case FIRMWARE_BAD_PACKET_HEADER:
-        return "The firmware file is not valid (packet header invalid).";
     }
     return "The firmware file is not valid.";
 }

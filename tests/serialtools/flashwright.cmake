@@ -7,3 +7,5 @@ target_link_libraries(flashwrightsim PUBLIC Qt6::Core util)
 
 hv_add_qtest(tst_firmwareimage SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_firmwareimage.cpp LIBS serialtools flashwrightsim)
 hv_add_qtest(tst_portslistwidget SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_portslistwidget.cpp LIBS serialtools)
+hv_add_qtest(tst_firmwaretransfer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_firmwaretransfer.cpp LIBS serialtools flashwrightsim)
+hv_add_qtest(tst_flashwrightwindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_flashwrightwindow.cpp LIBS serialtools flashwrightsim)
