@@ -1,12 +1,5 @@
 #include "simbootloader.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 namespace {
 
 const int BlockSize = 256;
@@ -42,39 +35,13 @@ SimBootloader::SimBootloader(const QByteArray &startWord)
     : startWord(startWord)
 {
     setIdentity(Identity());
-    if (openpty(&masterFd, &slaveFd, nullptr, nullptr, nullptr) != 0) {
-        masterFd = slaveFd = -1;
-        return;
-    }
-    // Keeping the slave open here too lets the updater close and reopen the device freely.
-    termios tio;
-    tcgetattr(slaveFd, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slaveFd, TCSANOW, &tio);
-    slavePath = QString::fromLocal8Bit(ttyname(slaveFd));
-    fcntl(masterFd, F_SETFL, fcntl(masterFd, F_GETFL) | O_NONBLOCK);
-    if (pipe(wakeFd) != 0) {
-        close(masterFd);
-        close(slaveFd);
-        masterFd = slaveFd = -1;
-        return;
-    }
-    worker = std::thread([this] { run(); });
+    module.setRawHandler([this](const QByteArray &bytes) { handleInput(bytes); });
 }
 
 SimBootloader::~SimBootloader()
 {
-    stopping = true;
-    if (wakeFd[1] >= 0) {
-        const char wake = 1;
-        (void)!write(wakeFd[1], &wake, 1);
-    }
-    if (worker.joinable())
-        worker.join();
-    closeSide();
-    for (int fd : wakeFd)
-        if (fd >= 0)
-            close(fd);
+    if (vanisher.joinable())
+        vanisher.join();
 }
 
 QByteArray SimBootloader::bootloaderBlock(const QByteArray &version)
@@ -172,29 +139,11 @@ bool SimBootloader::completed() const
     return complete;
 }
 
-void SimBootloader::run()
+// Runs on the simulated module's thread.
+void SimBootloader::handleInput(const QByteArray &bytes)
 {
-    char buffer[4096];
-    while (!stopping) {
-        pollfd fds[2] = {{masterFd, POLLIN, 0}, {wakeFd[0], POLLIN, 0}};
-        if (poll(fds, 2, 100) <= 0)
-            continue;
-        if (fds[1].revents)
-            break;
-        if (fds[0].revents & POLLIN) {
-            const ssize_t n = read(masterFd, buffer, sizeof buffer);
-            if (n > 0) {
-                std::lock_guard<std::mutex> guard(lock);
-                pending.append(buffer, n);
-                handleInput();
-            }
-        }
-    }
-}
-
-// Called with the lock held, on the bootloader's own thread.
-void SimBootloader::handleInput()
-{
+    std::lock_guard<std::mutex> guard(lock);
+    pending.append(bytes);
     for (;;) {
         switch (state) {
         case WaitStart: {
@@ -206,7 +155,7 @@ void SimBootloader::handleInput()
             pending.remove(0, at + startWord.size());
             ++attempts;
             if (answerOn > 0 && attempts >= answerOn) {
-                writeAll(blocks[0] + blocks[1] + blocks[2]);
+                module.sendRaw(blocks[0] + blocks[1] + blocks[2]);
                 sendKeyword("sendheader");
                 state = WaitHeader;
             }
@@ -246,8 +195,7 @@ void SimBootloader::handleInput()
             if (fault == VanishBeforeData && at == faultAt) {
                 state = Silent;
                 gone = true;
-                stopping = true;
-                closeSide();
+                vanisher = std::thread([this] { module.vanish(); });
                 return;
             }
             sendKeyword("senddata");
@@ -291,29 +239,4 @@ void SimBootloader::nextRequest()
     state = WaitPacketHeader;
 }
 
-void SimBootloader::sendKeyword(const QByteArray &keyword) { writeAll(noise + keyword); }
-
-void SimBootloader::writeAll(const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (masterFd >= 0 && !stopping && done < bytes.size()) {
-        const ssize_t n = write(masterFd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-        pollfd p = {masterFd, POLLOUT, 0};
-        poll(&p, 1, 100);
-    }
-}
-
-void SimBootloader::closeSide()
-{
-    for (int *fd : {&masterFd, &slaveFd}) {
-        if (*fd >= 0)
-            close(*fd);
-        *fd = -1;
-    }
-}
+void SimBootloader::sendKeyword(const QByteArray &keyword) { module.sendRaw(noise + keyword); }

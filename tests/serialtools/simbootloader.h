@@ -1,4 +1,5 @@
-/* simbootloader.h - a simulated module bootloader on a pseudo-terminal pair, for tests.
+/* simbootloader.h - a simulated module bootloader for tests, speaking over the simulated
+   module's pseudo-terminal pair in place of its packets.
 
    The updater opens devicePath() with its real serial code. On its start word the bootloader
    answers with its three information blocks and asks for the image header, then asks for
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include "simmodule.h"
 
 struct SimServedPacket
 {
@@ -46,8 +49,8 @@ public:
     explicit SimBootloader(const QByteArray &startWord);
     ~SimBootloader();
 
-    bool isValid() const { return masterFd >= 0; }
-    QString devicePath() const { return slavePath; }
+    bool isValid() const { return module.isValid(); }
+    QString devicePath() const { return module.devicePath(); }
 
     static QByteArray bootloaderBlock(const QByteArray &version);
     static QByteArray hardwareBlock(const QByteArray &manufacturer, const QByteArray &model,
@@ -76,20 +79,11 @@ public:
 private:
     enum State { WaitStart, WaitHeader, WaitPacketHeader, WaitData, Done, Silent };
 
-    void run();
-    void handleInput();
+    void handleInput(const QByteArray &bytes);
     void nextRequest();
     void sendKeyword(const QByteArray &keyword);
-    void writeAll(const QByteArray &bytes);
-    void closeSide();
 
     QByteArray startWord;
-    int masterFd = -1;
-    int slaveFd = -1;
-    int wakeFd[2] = {-1, -1};
-    QString slavePath;
-    std::thread worker;
-    std::atomic<bool> stopping{false};
     std::atomic<bool> gone{false};
 
     mutable std::mutex lock;
@@ -110,6 +104,11 @@ private:
     QByteArray header;
     QList<SimServedPacket> served;
     bool complete = false;
+
+    // Last, so that the module's thread stops before the state it works on goes.
+    SimModule module;
+    // Vanishing stops the module's thread, so it cannot be done from that thread.
+    std::thread vanisher;
 };
 
 #endif
