@@ -337,7 +337,7 @@ private slots:
         QVERIFY(accepted > 100);
     }
 
-    void fuzzPacketHeaderAndVersion()
+    void fuzzPacketHeaderBlocksAndVersion()
     {
         std::mt19937 random(7);
         for (int round = 0; round < 20000; ++round) {
@@ -353,6 +353,20 @@ private slots:
             const uint32_t number = random() % 4;
             if (firmwarePacketHeaderRead(copy.data(), copy.size(), number, 256, &packet) == FIRMWARE_OK)
                 QVERIFY(packet.packetNumber == number && packet.dataLength <= 256);
+
+            QByteArray block(BOOTLOADER_BLOCK_SIZE, '\0');
+            for (char &c : block)
+                c = char(random() % 8 == 0 ? 0 : random());
+            const std::vector<uint8_t> blockCopy = exact(block);
+            BootloaderInfo bootloader;
+            HardwareInfo hardware;
+            FirmwareInfo firmware;
+            bootloaderInfoRead(blockCopy.data(), &bootloader);
+            hardwareInfoRead(blockCopy.data(), &hardware);
+            firmwareInfoRead(blockCopy.data(), &firmware);
+            QVERIFY(strlen(bootloader.version) <= 244 && strlen(hardware.manufacturer) <= 80
+                    && strlen(hardware.model) <= 48 && strlen(hardware.hardwareVersion) <= 116
+                    && strlen(firmware.version) <= 248);
 
             const QByteArray text = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
             FirmwareVersionNumber version;
