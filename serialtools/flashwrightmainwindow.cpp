@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstring>
+
 #include "bootloadercodes.h"
 #include "firmwaretransferthread.h"
 #include "hvpacket.h"
