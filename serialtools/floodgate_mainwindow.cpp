@@ -1,6 +1,7 @@
 #include "floodgate_mainwindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDebug>
@@ -431,7 +432,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 }
 
 // Stops a running test before the thread goes, then waits for the thread without a limit:
-// the stop itself is bounded by the test's time-out.
+// the stop itself is bounded by the test's time-out. The worker's last messages are taken in
+// before the CSV log closes, so the file ends with the test's summary.
 void MainWindow::shutdownWorker()
 {
     if (!workerThread->isRunning())
@@ -439,6 +441,7 @@ void MainWindow::shutdownWorker()
     QMetaObject::invokeMethod(worker, "cleanup", Qt::QueuedConnection);
     workerThread->quit();
     workerThread->wait();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     updateTimer->stop();
     closeCsvLog();
 }
