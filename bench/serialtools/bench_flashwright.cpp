@@ -20,12 +20,12 @@
 
 static constexpr double LineBytesPerSecond = 115200.0 / 11.0;
 
-static BlfSpec imageSpec()
+static BlfLayout imageLayout()
 {
-    BlfSpec spec;
-    spec.packetDataSize = 1024;
-    spec.packetCount = 64;
-    return spec;
+    BlfLayout layout;
+    layout.packetDataSize = 1024;
+    layout.packetCount = 64;
+    return layout;
 }
 
 static void report(benchmark::State &state, qint64 bytes)
@@ -38,7 +38,7 @@ static void report(benchmark::State &state, qint64 bytes)
 // Baseline: the image's bytes written in one go to a peer that only counts them.
 static void BM_RawPtyWrite(benchmark::State &state)
 {
-    const QByteArray image = blf::makeImage(imageSpec());
+    const QByteArray image = blf::makeImage(imageLayout());
     SimModule peer;
     std::atomic<qint64> got{0};
     peer.setRawHandler([&got](const QByteArray &bytes) { got += bytes.size(); });
@@ -59,8 +59,8 @@ static void BM_RawPtyWrite(benchmark::State &state)
 // The whole exchange: wake, three blocks, header, and 64 requested packets.
 static void BM_FirmwareTransfer(benchmark::State &state)
 {
-    const BlfSpec spec = imageSpec();
-    const QByteArray image = blf::makeImage(spec);
+    const BlfLayout layout = imageLayout();
+    const QByteArray image = blf::makeImage(layout);
     FirmwareHeader header;
     const std::string head = image.left(blf::HeaderSize).toStdString();
     firmwareHeaderRead(reinterpret_cast<const uint8_t *>(head.data()), head.size(), quint64(image.size()), &header);

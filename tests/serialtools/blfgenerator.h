@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-struct BlfSpec
+struct BlfLayout
 {
     QByteArray manufacturer = "Halvane";
     QByteArray model = "HV071D5";
@@ -30,9 +30,9 @@ enum {
     PacketHeaderSize = 60
 };
 
-QByteArray makeImage(const BlfSpec &spec = BlfSpec());
+QByteArray makeImage(const BlfLayout &layout = BlfLayout());
 // Header and data of packet n (60 + packetDataSize bytes) as they lie in a valid image.
-QByteArray packet(const QByteArray &image, const BlfSpec &spec, quint32 n);
+QByteArray packet(const QByteArray &image, const BlfLayout &layout, quint32 n);
 quint32 u32(const QByteArray &bytes, int offset);
 void putU32(QByteArray *bytes, int offset, quint32 value);
 // Writes the image to a file under the given folder; returns its path.

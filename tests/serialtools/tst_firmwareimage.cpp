@@ -40,11 +40,11 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("status");
 
-        BlfSpec spec;
-        const QByteArray image = blf::makeImage(spec);
-        const int stride = blf::PacketHeaderSize + int(spec.packetDataSize);
+        BlfLayout layout;
+        const QByteArray image = blf::makeImage(layout);
+        const int stride = blf::PacketHeaderSize + int(layout.packetDataSize);
         QTest::newRow("valid") << image << int(FIRMWARE_OK);
-        BlfSpec none = spec;
+        BlfLayout none = layout;
         none.packetCount = 0;
         QTest::newRow("no packets") << blf::makeImage(none) << int(FIRMWARE_OK);
         QTest::newRow("trailing bytes after the packets") << image + QByteArray(100, 'x') << int(FIRMWARE_OK);
@@ -81,14 +81,14 @@ private slots:
         QTest::newRow("packet header size huge")
             << withU32(image, blf::PacketHeaderSizeOffset, 0xFFFFFFFFu) << int(FIRMWARE_BAD_PACKET_HEADER_SIZE);
         QTest::newRow("packet data size one too many")
-            << withU32(image, blf::PacketDataSizeOffset, spec.packetDataSize + 1) << int(FIRMWARE_PACKETS_BEYOND_FILE);
+            << withU32(image, blf::PacketDataSizeOffset, layout.packetDataSize + 1) << int(FIRMWARE_PACKETS_BEYOND_FILE);
         QTest::newRow("packet data size huge")
             << withU32(image, blf::PacketDataSizeOffset, 0xFFFFFFFFu) << int(FIRMWARE_PACKETS_BEYOND_FILE);
         // 60 + 0xFFFFFFC4 is 2^32: a 32-bit stride would wrap to 0 and let any count through.
         QTest::newRow("packet stride wraps in 32 bits")
             << withU32(image, blf::PacketDataSizeOffset, 0xFFFFFFC4u) << int(FIRMWARE_PACKETS_BEYOND_FILE);
         QTest::newRow("packet count one too many")
-            << withU32(image, blf::PacketCountOffset, spec.packetCount + 1) << int(FIRMWARE_PACKETS_BEYOND_FILE);
+            << withU32(image, blf::PacketCountOffset, layout.packetCount + 1) << int(FIRMWARE_PACKETS_BEYOND_FILE);
         QTest::newRow("packet count huge")
             << withU32(image, blf::PacketCountOffset, 0xFFFFFFFFu) << int(FIRMWARE_PACKETS_BEYOND_FILE);
     }
@@ -108,18 +108,18 @@ private slots:
 
     void headerFields()
     {
-        BlfSpec spec;
-        spec.manufacturer = "Halvane";
-        spec.model = "HV071D5";
-        spec.version = "1.10";
-        spec.packetDataSize = 1024;
-        spec.packetCount = 100;
-        spec.encrypted = 1;
+        BlfLayout layout;
+        layout.manufacturer = "Halvane";
+        layout.model = "HV071D5";
+        layout.version = "1.10";
+        layout.packetDataSize = 1024;
+        layout.packetCount = 100;
+        layout.encrypted = 1;
         FirmwareHeader parsed;
-        QCOMPARE(readHeader(blf::makeImage(spec), &parsed), int(FIRMWARE_OK));
-        QCOMPARE(QByteArray(parsed.Manufacturer), spec.manufacturer);
-        QCOMPARE(QByteArray(parsed.HardwareModelShort), spec.model);
-        QCOMPARE(QByteArray(parsed.FirmwareVersion), spec.version);
+        QCOMPARE(readHeader(blf::makeImage(layout), &parsed), int(FIRMWARE_OK));
+        QCOMPARE(QByteArray(parsed.Manufacturer), layout.manufacturer);
+        QCOMPARE(QByteArray(parsed.HardwareModelShort), layout.model);
+        QCOMPARE(QByteArray(parsed.FirmwareVersion), layout.version);
         QCOMPARE(parsed.packetDataSize, 1024u);
         QCOMPARE(parsed.packetCount, 100u);
         QCOMPARE(int(parsed.encrypted), 1);
@@ -129,16 +129,16 @@ private slots:
     // Texts end at their first NUL, or at the end of their field when they fill it.
     void headerTexts()
     {
-        BlfSpec spec;
-        spec.manufacturer = QByteArray(80, 'M');
-        spec.model = QByteArray(176, 'H');
-        spec.version = QByteArray(248, '9');
-        QByteArray image = blf::makeImage(spec);
+        BlfLayout layout;
+        layout.manufacturer = QByteArray(80, 'M');
+        layout.model = QByteArray(176, 'H');
+        layout.version = QByteArray(248, '9');
+        QByteArray image = blf::makeImage(layout);
         FirmwareHeader parsed;
         QCOMPARE(readHeader(image, &parsed), int(FIRMWARE_OK));
-        QCOMPARE(QByteArray(parsed.Manufacturer), spec.manufacturer);
-        QCOMPARE(QByteArray(parsed.HardwareModelShort), spec.model);
-        QCOMPARE(QByteArray(parsed.FirmwareVersion), spec.version);
+        QCOMPARE(QByteArray(parsed.Manufacturer), layout.manufacturer);
+        QCOMPARE(QByteArray(parsed.HardwareModelShort), layout.model);
+        QCOMPARE(QByteArray(parsed.FirmwareVersion), layout.version);
 
         image[16 + 3] = '\0';
         QCOMPARE(readHeader(image, &parsed), int(FIRMWARE_OK));
@@ -150,18 +150,18 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("status");
-        BlfSpec spec;
-        const QByteArray image = blf::makeImage(spec);
-        const QByteArray second = blf::packet(image, spec, 1).left(blf::PacketHeaderSize);
+        BlfLayout layout;
+        const QByteArray image = blf::makeImage(layout);
+        const QByteArray second = blf::packet(image, layout, 1).left(blf::PacketHeaderSize);
         QTest::newRow("valid") << second << 1 << int(FIRMWARE_OK);
         QTest::newRow("last, partly filled")
-            << blf::packet(image, spec, 3).left(blf::PacketHeaderSize) << 3 << int(FIRMWARE_OK);
+            << blf::packet(image, layout, 3).left(blf::PacketHeaderSize) << 3 << int(FIRMWARE_OK);
         QTest::newRow("other number") << second << 2 << int(FIRMWARE_BAD_PACKET_HEADER);
         QTest::newRow("bad start marker") << withU32(second, 0, 0) << 1 << int(FIRMWARE_BAD_PACKET_HEADER);
         QTest::newRow("bad end marker") << withU32(second, 56, 0xFACADA03u) << 1 << int(FIRMWARE_BAD_PACKET_HEADER);
-        QTest::newRow("data length at the limit") << withU32(second, 12, spec.packetDataSize) << 1 << int(FIRMWARE_OK);
+        QTest::newRow("data length at the limit") << withU32(second, 12, layout.packetDataSize) << 1 << int(FIRMWARE_OK);
         QTest::newRow("data length above the limit")
-            << withU32(second, 12, spec.packetDataSize + 1) << 1 << int(FIRMWARE_BAD_PACKET_HEADER);
+            << withU32(second, 12, layout.packetDataSize + 1) << 1 << int(FIRMWARE_BAD_PACKET_HEADER);
         QTest::newRow("short") << second.left(59) << 1 << int(FIRMWARE_BAD_PACKET_HEADER);
     }
     void packetHeader()
@@ -171,7 +171,7 @@ private slots:
         QFETCH(int, status);
         const std::vector<uint8_t> copy = exact(bytes);
         FirmwarePacketHeader parsed;
-        QCOMPARE(firmwarePacketHeaderRead(copy.data(), copy.size(), uint32_t(number), BlfSpec().packetDataSize, &parsed),
+        QCOMPARE(firmwarePacketHeaderRead(copy.data(), copy.size(), uint32_t(number), BlfLayout().packetDataSize, &parsed),
                  status);
     }
 
@@ -289,10 +289,10 @@ private slots:
     void fuzzHeader()
     {
         std::mt19937 random(20261214);
-        BlfSpec spec;
-        spec.packetCount = 3;
-        spec.packetDataSize = 64;
-        const QByteArray valid = blf::makeImage(spec);
+        BlfLayout layout;
+        layout.packetCount = 3;
+        layout.packetDataSize = 64;
+        const QByteArray valid = blf::makeImage(layout);
         int accepted = 0;
         for (int round = 0; round < 20000; ++round) {
             QByteArray file;

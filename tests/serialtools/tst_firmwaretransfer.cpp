@@ -42,7 +42,7 @@ struct Recorder
 // One transfer of an image through the simulated bootloader, over the real serial port.
 struct Transfer
 {
-    BlfSpec spec;
+    BlfLayout layout;
     QByteArray image;
     QBuffer file;
     FirmwareHeader header;
@@ -50,8 +50,8 @@ struct Transfer
     Recorder recorder;
     FirmwareTransferThread *thread = nullptr;
 
-    explicit Transfer(const BlfSpec &s = BlfSpec())
-        : spec(s)
+    explicit Transfer(const BlfLayout &s = BlfLayout())
+        : layout(s)
         , image(blf::makeImage(s))
     {
         const std::string bytes = image.left(blf::HeaderSize).toStdString();
@@ -97,7 +97,7 @@ private:
         QCOMPARE(served.size(), order.size());
         for (int i = 0; i < served.size(); ++i) {
             QCOMPARE(served[i].number, order[i]);
-            const QByteArray expected = blf::packet(t.image, t.spec, quint32(order[i]));
+            const QByteArray expected = blf::packet(t.image, t.layout, quint32(order[i]));
             QCOMPARE(served[i].header, expected.left(blf::PacketHeaderSize));
             QCOMPARE(served[i].data, expected.mid(blf::PacketHeaderSize));
         }
@@ -258,10 +258,10 @@ private slots:
         identity.firmwareVersion = device;
         SimBootloader sim(StartWord);
         sim.setIdentity(identity);
-        BlfSpec spec;
-        spec.version = image;
-        spec.packetCount = 1;
-        Transfer t(spec);
+        BlfLayout layout;
+        layout.version = image;
+        layout.packetCount = 1;
+        Transfer t(layout);
         QVERIFY(t.start(sim.devicePath()));
         QTRY_VERIFY_WITH_TIMEOUT(t.recorder.finished(), 15000);
         QVERIFY2(t.recorder.ok, qPrintable(t.recorder.msg));
@@ -310,12 +310,12 @@ private slots:
         QTest::addColumn<int>("offset");
         QTest::addColumn<quint32>("value");
         QTest::addColumn<QString>("message");
-        const int second = blf::HeaderSize + blf::PacketHeaderSize + int(BlfSpec().packetDataSize);
+        const int second = blf::HeaderSize + blf::PacketHeaderSize + int(BlfLayout().packetDataSize);
         const QString invalid = QStringLiteral("ERROR: Reading firmware file (packet 1 header invalid). Failed!");
         QTest::newRow("start marker") << second << 0u << invalid;
         QTest::newRow("end marker") << second + 56 << 0xFACADA03u << invalid;
         QTest::newRow("number") << second + 4 << 2u << invalid;
-        QTest::newRow("data length") << second + 12 << BlfSpec().packetDataSize + 1 << invalid;
+        QTest::newRow("data length") << second + 12 << BlfLayout().packetDataSize + 1 << invalid;
     }
     void damagedPacket()
     {

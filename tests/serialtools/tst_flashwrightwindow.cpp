@@ -122,13 +122,13 @@ private slots:
 
     void showsImageDetails()
     {
-        BlfSpec spec;
-        spec.packetCount = 100;
-        spec.packetDataSize = 1024;
-        spec.version = "2.3";
+        BlfLayout layout;
+        layout.packetCount = 100;
+        layout.packetDataSize = 1024;
+        layout.version = "2.3";
         Window w;
         w.resize(868, 659);
-        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage(spec)));
+        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage(layout)));
         QCOMPARE(w.warnings.size(), 0);
         QCOMPARE(steps(&w), ImageLoaded);
         QCOMPARE(child<QLineEdit>(&w, "firmwareFileLE")->text(), root.path() + QStringLiteral("/update.blf"));
@@ -215,8 +215,8 @@ private slots:
     {
         SimBootloader sim(StartWord);
         listDevice(sim.devicePath());
-        const BlfSpec spec;
-        const QByteArray image = blf::makeImage(spec);
+        const BlfLayout layout;
+        const QByteArray image = blf::makeImage(layout);
         Window w;
         w.resize(868, 659);
         loadImage(w, imageFile(QStringLiteral("update.blf"), image));
@@ -232,9 +232,9 @@ private slots:
                  (QStringList{QStringLiteral("Firmware transfer complete."), QStringLiteral("USB/serial port disconnected.")}));
         QCOMPARE(sim.receivedHeader(), image.left(blf::HeaderSize));
         const QList<SimServedPacket> served = sim.servedPackets();
-        QCOMPARE(served.size(), int(spec.packetCount));
+        QCOMPARE(served.size(), int(layout.packetCount));
         for (const SimServedPacket &p : served)
-            QCOMPARE(p.header + p.data, blf::packet(image, spec, quint32(p.number)));
+            QCOMPARE(p.header + p.data, blf::packet(image, layout, quint32(p.number)));
         saveScreenshot(&w, QStringLiteral("flashwright_update_complete"));
     }
 
