@@ -95,6 +95,12 @@ void SimModule::setHandler(uint8_t command, Handler handler)
     handlers[command] = std::move(handler);
 }
 
+void SimModule::setRawHandler(RawHandler handler)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    rawHandler = std::move(handler);
+}
+
 void SimModule::clearHandler(uint8_t command) { setHandler(command, Handler()); }
 
 void SimModule::setGenericReplies(bool on)
@@ -241,9 +247,18 @@ void SimModule::run()
 void SimModule::handleInput(const char *bytes, int length)
 {
     QList<SimFrame> found;
+    RawHandler raw;
     {
         std::lock_guard<std::mutex> guard(lock);
         received.append(bytes, length);
+        raw = rawHandler;
+    }
+    if (raw) {
+        raw(QByteArray(bytes, length));
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
         pending.append(bytes, length);
         // Same rule as a module: a frame is a length byte up to 124 and a matching CRC; bytes
         // that start no frame are skipped one at a time.

@@ -45,6 +45,10 @@ public:
 
     void setVersionText(const QString &text);
     void setHandler(uint8_t command, Handler handler);
+    // Takes all incoming bytes in place of the frame parser, on the module's thread, for a peer
+    // that speaks no packets (a bootloader); it answers through sendRaw().
+    using RawHandler = std::function<void(const QByteArray &bytes)>;
+    void setRawHandler(RawHandler handler);
     void clearHandler(uint8_t command);
     // Commands without a handler are answered with an empty reply (code + 0x40) when on.
     void setGenericReplies(bool on);
@@ -94,6 +98,7 @@ private:
     QList<SimFrame> frames;
     QString version;
     std::function<void(const SimFrame &, QList<QByteArray> &)> handlers[256];
+    RawHandler rawHandler;
     bool generic = true;
     QByteArray noise;
     bool split = false;

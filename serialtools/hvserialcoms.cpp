@@ -1,0 +1,255 @@
+#include "hvserialcoms.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+hvSerialComs::hvSerialComs(QObject *parent, const QString &portName, int baudRate, Edition edition)
+    : QObject(parent)
+    , portName(portName)
+    , baudRate(baudRate)
+    , edition(edition)
+{
+}
+
+hvSerialComs::~hvSerialComs() { closePort(); }
+
+unsigned hvSerialComs::speedFor(int baudRate, Edition edition)
+{
+    switch (baudRate) {
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 115200: return B115200;
+    case 230400: return edition == FlashwrightEdition ? B230400 : 0;
+    case 460800: return edition == FlashwrightEdition ? B460800 : 0;
+    default: return 0;
+    }
+}
+
+bool hvSerialComs::openPort(const QString &name, int rate)
+{
+    if (portOpen)
+        closePort();
+    if (!name.isEmpty())
+        portName = name;
+    if (rate != 0)
+        baudRate = rate;
+    if (portName.isEmpty()) {
+        lastError = NoPortName;
+        return false;
+    }
+    // The rate is checked before the node is touched, so a refused rate opens nothing.
+    const speed_t speed = speedFor(baudRate, edition);
+    if (speed == 0) {
+        lastError = InvalidBaudRate;
+        return false;
+    }
+
+    // O_NOCTTY: a module's port must never become this process's controlling terminal.
+    int flags = O_RDWR | O_NOCTTY | O_CLOEXEC;
+    if (edition == FlashwrightEdition)
+        flags |= O_NONBLOCK;
+    const int descriptor = ::open(portName.toLocal8Bit().constData(), flags);
+    if (descriptor < 0) {
+        lastError = OpenFailed;
+        return false;
+    }
+
+    termios tio;
+    if (tcgetattr(descriptor, &tio) != 0) {
+        ::close(descriptor);
+        lastError = ConfigureFailed;
+        return false;
+    }
+    tio.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IXON | IXANY
+                             | IXOFF | IMAXBEL);
+    tio.c_iflag |= IGNPAR;
+    tio.c_oflag &= ~tcflag_t(0xFFFF);
+    tio.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | HUPCL | CRTSCTS);
+    tio.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
+    tio.c_lflag &= ~tcflag_t(ISIG | ICANON | ECHO | FLUSHO | PENDIN | IEXTEN);
+    tio.c_lflag |= NOFLSH;
+    if (cfsetospeed(&tio, speed) != 0 || cfsetispeed(&tio, speed) != 0 || tcsetattr(descriptor, TCSANOW, &tio) != 0) {
+        ::close(descriptor);
+        lastError = ConfigureFailed;
+        return false;
+    }
+
+    fd = descriptor;
+    lastError = Success;
+    portOpen = true;
+    return true;
+}
+
+bool hvSerialComs::closePort()
+{
+    if (!portOpen)
+        return false;
+    QMutexLocker writeLock(&writeMutex);
+    QMutexLocker readLock(&readMutex);
+    if (!portOpen)
+        return false;
+    portOpen = false;
+    ::close(fd);
+    return true;
+}
+
+bool hvSerialComs::writeBytes(const void *data, unsigned length)
+{
+    if (!portOpen) {
+        lastError = OpenFailed;
+        return false;
+    }
+    if (length == 0) {
+        lastError = Success;
+        return true;
+    }
+    QMutexLocker lock(&writeMutex);
+    if (!portOpen) {
+        lastError = OpenFailed;
+        return false;
+    }
+    // A non-blocking descriptor takes what fits in the driver's queue; the rest waits for room
+    // rather than being lost.
+    const char *bytes = static_cast<const char *>(data);
+    unsigned done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd, bytes + done, length - done);
+        if (n > 0) {
+            done += unsigned(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            lastError = DeviceLost;
+            return false;
+        }
+        pollfd p = {fd, POLLOUT, 0};
+        const int ready = poll(&p, 1, WriteStallMs);
+        if (ready == 0) {
+            lastError = ShortWrite;
+            return false;
+        }
+        if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            lastError = DeviceLost;
+            return false;
+        }
+    }
+    lastError = Success;
+    return true;
+}
+
+bool hvSerialComs::writeBytes(const QByteArray &data) { return writeBytes(data.constData(), unsigned(data.size())); }
+
+// Waits up to waitMs for input and reads no more than is already waiting. The count comes
+// from FIONREAD rather than from poll's readiness, which honours the line's minimum count:
+// whatever VMIN a previous user left on the line, waiting bytes are seen and a read never
+// blocks. Returns the bytes read, or -1 when the device hung up or failed.
+int hvSerialComs::readWaiting(void *buffer, unsigned size, int waitMs)
+{
+    pollfd p = {fd, POLLIN | POLLPRI, 0};
+    const int ready = poll(&p, 1, waitMs);
+    if (ready < 0 && errno != EINTR)
+        return -1;
+    if (ready > 0 && (p.revents & (POLLERR | POLLNVAL)))
+        return -1;
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) != 0)
+        return -1;
+    // Bytes still queued when the far end hangs up are handed out before the loss is reported.
+    if (waiting <= 0)
+        return (ready > 0 && (p.revents & POLLHUP)) ? -1 : 0;
+    const ssize_t n = ::read(fd, buffer, qMin<size_t>(size, size_t(waiting)));
+    if (n > 0)
+        return int(n);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return 0;
+    return -1;
+}
+
+bool hvSerialComs::readBytes(void *buffer, unsigned size, unsigned *count)
+{
+    if (!portOpen) {
+        lastError = OpenFailed;
+        return false;
+    }
+    QMutexLocker lock(&readMutex);
+    if (!portOpen) {
+        lastError = OpenFailed;
+        return false;
+    }
+    const int n = size ? readWaiting(buffer, size, 0) : 0;
+    if (n < 0) {
+        *count = 0;
+        lastError = DeviceLost;
+        return false;
+    }
+    *count = unsigned(n);
+    lastError = Success;
+    return true;
+}
+
+bool hvSerialComs::readBytes(QByteArray &data, unsigned size)
+{
+    data.clear();
+    QByteArray buffer(qsizetype(size), Qt::Uninitialized);
+    unsigned count = 0;
+    const bool ok = readBytes(buffer.data(), size, &count);
+    if (count > 0)
+        data = buffer.left(qsizetype(count));
+    return ok;
+}
+
+bool hvSerialComs::readBytesTimeout(void *buffer, unsigned size, unsigned *count, qint64 timeoutMs)
+{
+    if (!portOpen) {
+        lastError = OpenFailed;
+        return false;
+    }
+    QMutexLocker lock(&readMutex);
+    if (!portOpen) {
+        lastError = OpenFailed;
+        return false;
+    }
+    // Sleeps in poll() between arrivals instead of spinning on read(); short slices, since a
+    // large VMIN on the line keeps poll from waking for fewer bytes.
+    QElapsedTimer clock;
+    clock.start();
+    unsigned got = 0;
+    while (got < size && clock.elapsed() < timeoutMs) {
+        const int waitMs = int(qMin<qint64>(timeoutMs - clock.elapsed(), PollSliceMs));
+        const int n = readWaiting(static_cast<char *>(buffer) + got, size - got, qMax(waitMs, 0));
+        if (n < 0) {
+            *count = got;
+            lastError = DeviceLost;
+            return false;
+        }
+        got += unsigned(n);
+    }
+    *count = got;
+    lastError = Success;
+    return true;
+}
+
+bool hvSerialComs::readBytesTimeout(QByteArray &data, unsigned size, qint64 timeoutMs)
+{
+    data.clear();
+    QByteArray buffer(qsizetype(size), Qt::Uninitialized);
+    unsigned count = 0;
+    const bool ok = readBytesTimeout(buffer.data(), size, &count, timeoutMs);
+    if (count > 0)
+        data = buffer.left(qsizetype(count));
+    return ok;
+}

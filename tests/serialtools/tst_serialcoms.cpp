@@ -1,0 +1,274 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "hvserialcoms.h"
+#include "simmodule.h"
+
+Q_DECLARE_METATYPE(hvSerialComs::Edition)
+
+static int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+class TestSerialComs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        sim.reset(new SimModule);
+        QVERIFY(sim->isValid());
+        sim->setSilent(true);
+    }
+    void cleanup() { sim.reset(); }
+
+    void refusedOpens_data()
+    {
+        QTest::addColumn<hvSerialComs::Edition>("edition");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("code");
+
+        const QString missing = QStringLiteral("/nonexistent/ttyHV9");
+        QTest::newRow("no name, no rate") << hvSerialComs::FloodgateEdition << QString() << 0 << 1;
+        QTest::newRow("no name, a rate") << hvSerialComs::FloodgateEdition << QString() << 115200 << 1;
+        // The rate is refused before the node is tried, so a missing node still reads code 2.
+        QTest::newRow("missing node, no rate") << hvSerialComs::FloodgateEdition << missing << 0 << 2;
+        QTest::newRow("57600") << hvSerialComs::FloodgateEdition << QString("sim") << 57600 << 2;
+        QTest::newRow("57600 flashwright") << hvSerialComs::FlashwrightEdition << QString("sim") << 57600 << 2;
+        QTest::newRow("230400 floodgate") << hvSerialComs::FloodgateEdition << QString("sim") << 230400 << 2;
+        QTest::newRow("460800 floodgate") << hvSerialComs::FloodgateEdition << QString("sim") << 460800 << 2;
+        QTest::newRow("missing node") << hvSerialComs::FloodgateEdition << missing << 115200 << 3;
+        QTest::newRow("not a terminal") << hvSerialComs::FlashwrightEdition << QString("file") << 9600 << 4;
+    }
+    void refusedOpens()
+    {
+        QFETCH(hvSerialComs::Edition, edition);
+        QFETCH(QString, name);
+        QFETCH(int, rate);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        if (name == QLatin1String("sim")) {
+            name = sim->devicePath();
+        } else if (name == QLatin1String("file")) {
+            name = dir.filePath(QStringLiteral("plain"));
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        const int before = openDescriptors();
+        hvSerialComs port(nullptr, QString(), 0, edition);
+        QVERIFY(!port.openPort(name, rate));
+        QCOMPARE(port.lastErrorCode(), code);
+        QVERIFY(!port.isOpen());
+        QCOMPARE(openDescriptors(), before);
+    }
+
+    void lineSettingsReadBack_data()
+    {
+        QTest::addColumn<hvSerialComs::Edition>("edition");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("floodgate 1200") << hvSerialComs::FloodgateEdition << 1200 << int(B1200);
+        QTest::newRow("floodgate 115200") << hvSerialComs::FloodgateEdition << 115200 << int(B115200);
+        QTest::newRow("flashwright 230400") << hvSerialComs::FlashwrightEdition << 230400 << int(B230400);
+        QTest::newRow("flashwright 460800") << hvSerialComs::FlashwrightEdition << 460800 << int(B460800);
+    }
+    void lineSettingsReadBack()
+    {
+        QFETCH(hvSerialComs::Edition, edition);
+        QFETCH(int, rate);
+        QFETCH(int, speed);
+
+        // Start from a cooked line with flow control, so that every change shows.
+        const QByteArray path = sim->devicePath().toLocal8Bit();
+        const int probe = ::open(path.constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(probe >= 0);
+        termios tio;
+        QCOMPARE(tcgetattr(probe, &tio), 0);
+        tio.c_iflag |= ICRNL | IXON | IXOFF | ISTRIP;
+        tio.c_oflag |= OPOST | ONLCR;
+        tio.c_cflag = (tio.c_cflag & ~tcflag_t(CSIZE)) | CS7 | PARENB | CRTSCTS | HUPCL;
+        tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+        tio.c_cc[VMIN] = 3;
+        QCOMPARE(tcsetattr(probe, TCSANOW, &tio), 0);
+
+        hvSerialComs port(nullptr, QString(), 0, edition);
+        QVERIFY(port.openPort(sim->devicePath(), rate));
+        QCOMPARE(port.lastErrorCode(), 0);
+
+        QCOMPARE(tcgetattr(probe, &tio), 0);
+        ::close(probe);
+        QCOMPARE(tio.c_cflag & CSIZE, tcflag_t(CS8));
+        QVERIFY(tio.c_cflag & CSTOPB);
+        QVERIFY(tio.c_cflag & CREAD);
+        QVERIFY(tio.c_cflag & CLOCAL);
+        QVERIFY(!(tio.c_cflag & (PARENB | PARODD | CRTSCTS | HUPCL)));
+        QVERIFY(!(tio.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | INPCK | BRKINT)));
+        QVERIFY(tio.c_iflag & IGNPAR);
+        QCOMPARE(tio.c_oflag & 0xFFFF, tcflag_t(0));
+        QVERIFY(!(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)));
+        QVERIFY(tio.c_lflag & NOFLSH);
+        QCOMPARE(int(cfgetospeed(&tio)), speed);
+        QCOMPARE(int(cfgetispeed(&tio)), speed);
+        QCOMPARE(int(tio.c_cc[VMIN]), 3); // control characters stay as they were
+    }
+
+    void closedPortRefusesIo()
+    {
+        hvSerialComs port(nullptr, QString(), 0);
+        char buffer[8];
+        unsigned count = 77;
+        QVERIFY(!port.writeBytes("x", 1));
+        QCOMPARE(port.lastErrorCode(), 3);
+        QVERIFY(!port.readBytes(buffer, sizeof buffer, &count));
+        QCOMPARE(port.lastErrorCode(), 3);
+        QCOMPARE(count, 77u);
+        QVERIFY(!port.closePort());
+
+        QVERIFY(port.openPort(sim->devicePath(), 9600));
+        QVERIFY(port.writeBytes(buffer, 0));
+        QVERIFY(port.closePort());
+        QVERIFY(!port.closePort());
+        QVERIFY(!port.writeBytes("x", 1));
+        QCOMPARE(port.lastErrorCode(), 3);
+    }
+
+    void reopenClosesFirst()
+    {
+        hvSerialComs port(nullptr, QString(), 0);
+        QVERIFY(port.openPort(sim->devicePath(), 115200));
+        const int open = openDescriptors();
+        // The stored name and rate are reused.
+        QVERIFY(port.openPort(QString(), 0));
+        QCOMPARE(openDescriptors(), open);
+        QVERIFY(!port.openPort(QString(), 57600));
+        QVERIFY(!port.isOpen());
+        QCOMPARE(openDescriptors(), open - 1);
+        QVERIFY(!port.openPort(QString(), 0)); // 57600 is stored now
+        QCOMPARE(port.lastErrorCode(), 2);
+    }
+
+    void bytesBothWays_data()
+    {
+        QTest::addColumn<hvSerialComs::Edition>("edition");
+        QTest::newRow("floodgate") << hvSerialComs::FloodgateEdition;
+        QTest::newRow("flashwright") << hvSerialComs::FlashwrightEdition;
+    }
+    void bytesBothWays()
+    {
+        QFETCH(hvSerialComs::Edition, edition);
+        hvSerialComs port(nullptr, QString(), 0, edition);
+        QVERIFY(port.openPort(sim->devicePath(), 115200));
+
+        char buffer[64];
+        unsigned count = 99;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(port.readBytes(buffer, sizeof buffer, &count));
+        QCOMPARE(count, 0u);
+        QVERIFY(clock.elapsed() < 500);
+
+        // More than a terminal's queue holds at once: every byte must still arrive.
+        QByteArray big(200000, Qt::Uninitialized);
+        for (int i = 0; i < big.size(); ++i)
+            big[i] = char(i * 7 + (i >> 8));
+        QVERIFY(port.writeBytes(big));
+        QTRY_COMPARE_WITH_TIMEOUT(sim->receivedBytes().size(), big.size(), 10000);
+        QCOMPARE(sim->receivedBytes(), big);
+
+        sim->sendRaw(QByteArray("\x00\x01\x02\xff", 4) + QByteArray(100, 'z'));
+        QByteArray got;
+        QTRY_VERIFY((readInto(&port, &got, 32), got.size() >= 104));
+        QCOMPARE(got, QByteArray("\x00\x01\x02\xff", 4) + QByteArray(100, 'z'));
+    }
+
+    void readNeverWaitsForLineMinimum()
+    {
+        hvSerialComs port(nullptr, QString(), 0);
+        QVERIFY(port.openPort(sim->devicePath(), 115200));
+        const int probe = ::open(sim->devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        termios tio;
+        QCOMPARE(tcgetattr(probe, &tio), 0);
+        tio.c_cc[VMIN] = 200;
+        tio.c_cc[VTIME] = 0;
+        QCOMPARE(tcsetattr(probe, TCSANOW, &tio), 0);
+        ::close(probe);
+
+        sim->sendRaw("0123456789");
+        QByteArray got;
+        QTRY_VERIFY((readInto(&port, &got, 256), got.size() >= 10));
+        QCOMPARE(got, QByteArray("0123456789"));
+    }
+
+    void timedRead()
+    {
+        hvSerialComs port(nullptr, QString(), 0, hvSerialComs::FlashwrightEdition);
+        QVERIFY(port.openPort(sim->devicePath(), 115200));
+
+        sim->sendRaw(QByteArray(100, 'a'));
+        char buffer[256];
+        unsigned count = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(port.readBytesTimeout(buffer, 256, &count, 400));
+        QVERIFY(clock.elapsed() >= 390);
+        QCOMPARE(count, 100u);
+
+        sim->sendRaw(QByteArray(16, 'b'));
+        QByteArray got;
+        clock.restart();
+        QVERIFY(port.readBytesTimeout(got, 16, 5000));
+        QVERIFY(clock.elapsed() < 4000);
+        QCOMPARE(got, QByteArray(16, 'b'));
+
+        QVERIFY(port.readBytesTimeout(got, 16, 50));
+        QVERIFY(got.isEmpty());
+    }
+
+    void vanishedDeviceIsReported()
+    {
+        hvSerialComs port(nullptr, QString(), 0);
+        QVERIFY(port.openPort(sim->devicePath(), 115200));
+        sim->sendRaw("last");
+        QByteArray got;
+        QTRY_VERIFY((readInto(&port, &got, 2), !got.isEmpty()));
+        sim->vanish();
+
+        // Bytes already queued still come out before the loss is told.
+        QTRY_VERIFY(!readInto(&port, &got, 8));
+        QCOMPARE(port.lastErrorCode(), int(hvSerialComs::DeviceLost));
+        QCOMPARE(got, QByteArray("last"));
+        QVERIFY(!port.writeBytes("ping", 4));
+        QCOMPARE(port.lastErrorCode(), int(hvSerialComs::DeviceLost));
+        QVERIFY(port.closePort());
+    }
+
+private:
+    // Appends whatever is waiting, in reads of at most chunk bytes; false once a read fails.
+    static bool readInto(hvSerialComs *port, QByteArray *got, unsigned chunk)
+    {
+        QByteArray more;
+        do {
+            if (!port->readBytes(more, chunk))
+                return false;
+            if (unsigned(more.size()) > chunk)
+                return false;
+            *got += more;
+        } while (!more.isEmpty());
+        return true;
+    }
+
+    std::unique_ptr<SimModule> sim;
+};
+
+QTEST_GUILESS_MAIN(TestSerialComs)
+#include "tst_serialcoms.moc"
