@@ -179,68 +179,13 @@ int hvSerialComs::readWaiting(void *buffer, unsigned size, int waitMs)
     return -1;
 }
 
-bool hvSerialComs::readBytes(void *buffer, unsigned size, unsigned *count)
-{
-    if (!portOpen) {
-        lastError = OpenFailed;
-        return false;
-    }
-    QMutexLocker lock(&readMutex);
-    if (!portOpen) {
-        lastError = OpenFailed;
-        return false;
-    }
-    const int n = size ? readWaiting(buffer, size, 0) : 0;
-    if (n < 0) {
-        *count = 0;
-        lastError = DeviceLost;
-        return false;
-    }
-    *count = unsigned(n);
-    lastError = Success;
-    return true;
-}
+bool hvSerialComs::readBytes(void *buffer, unsigned size, unsigned *count) { return collect(buffer, size, count, 0); }
 
-bool hvSerialComs::readBytes(QByteArray &data, unsigned size)
-{
-    data.clear();
-    QByteArray buffer(qsizetype(size), Qt::Uninitialized);
-    unsigned count = 0;
-    const bool ok = readBytes(buffer.data(), size, &count);
-    if (count > 0)
-        data = buffer.left(qsizetype(count));
-    return ok;
-}
+bool hvSerialComs::readBytes(QByteArray &data, unsigned size) { return readBytesTimeout(data, size, 0); }
 
 bool hvSerialComs::readBytesTimeout(void *buffer, unsigned size, unsigned *count, qint64 timeoutMs)
 {
-    if (!portOpen) {
-        lastError = OpenFailed;
-        return false;
-    }
-    QMutexLocker lock(&readMutex);
-    if (!portOpen) {
-        lastError = OpenFailed;
-        return false;
-    }
-    // Sleeps in poll() between arrivals instead of spinning on read(); short slices, since a
-    // large VMIN on the line keeps poll from waking for fewer bytes.
-    QElapsedTimer clock;
-    clock.start();
-    unsigned got = 0;
-    while (got < size && clock.elapsed() < timeoutMs) {
-        const int waitMs = int(qMin<qint64>(timeoutMs - clock.elapsed(), PollSliceMs));
-        const int n = readWaiting(static_cast<char *>(buffer) + got, size - got, qMax(waitMs, 0));
-        if (n < 0) {
-            *count = got;
-            lastError = DeviceLost;
-            return false;
-        }
-        got += unsigned(n);
-    }
-    *count = got;
-    lastError = Success;
-    return true;
+    return collect(buffer, size, count, timeoutMs);
 }
 
 bool hvSerialComs::readBytesTimeout(QByteArray &data, unsigned size, qint64 timeoutMs)
@@ -248,8 +193,40 @@ bool hvSerialComs::readBytesTimeout(QByteArray &data, unsigned size, qint64 time
     data.clear();
     QByteArray buffer(qsizetype(size), Qt::Uninitialized);
     unsigned count = 0;
-    const bool ok = readBytesTimeout(buffer.data(), size, &count, timeoutMs);
+    const bool ok = collect(buffer.data(), size, &count, timeoutMs);
     if (count > 0)
         data = buffer.left(qsizetype(count));
     return ok;
+}
+
+// One read of what is waiting when timeoutMs is 0; otherwise reads until size bytes are in or
+// the time is up, sleeping in poll() between arrivals instead of spinning on read(). The
+// slices are short, since a large VMIN on the line keeps poll from waking for fewer bytes.
+bool hvSerialComs::collect(void *buffer, unsigned size, unsigned *count, qint64 timeoutMs)
+{
+    if (!portOpen) {
+        lastError = OpenFailed;
+        return false;
+    }
+    QMutexLocker lock(&readMutex);
+    if (!portOpen) {
+        lastError = OpenFailed;
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    unsigned got = 0;
+    do {
+        const int waitMs = int(qBound(qint64(0), timeoutMs - clock.elapsed(), qint64(PollSliceMs)));
+        const int n = got < size ? readWaiting(static_cast<char *>(buffer) + got, size - got, waitMs) : 0;
+        if (n < 0) {
+            *count = got;
+            lastError = DeviceLost;
+            return false;
+        }
+        got += unsigned(n);
+    } while (got < size && clock.elapsed() < timeoutMs);
+    *count = got;
+    lastError = Success;
+    return true;
 }

@@ -63,6 +63,7 @@ public:
     static unsigned speedFor(int baudRate, Edition edition);
 
 private:
+    bool collect(void *buffer, unsigned size, unsigned *count, qint64 timeoutMs);
     int readWaiting(void *buffer, unsigned size, int waitMs);
 
     int fd = 0;
