@@ -39,7 +39,11 @@ const ErrorCodeEntry errorCodeTable[HV_ERROR_CODE_COUNT] = {
 };
 
 const InterfaceTypeEntry interfaceTypeTable[HV_INTERFACE_TYPE_COUNT] = {
-    { 0, "Serial" }, { 1, "USB" }, { 2, "SPI" }, { 3, "I2C" }, { 4, "CANBus" },
+    { 0, "Serial" },
+    { 1, "USB" },
+    { 2, "SPI" },
+    { 3, "I2C" },
+    { 4, "CANBus" },
 };
 
 const char *errorCodeText(int code)

@@ -17,7 +17,11 @@ struct InterfaceTypeEntry
     char name[16];
 };
 
-enum { HV_ERROR_CODE_COUNT = 35, HV_INTERFACE_TYPE_COUNT = 5 };
+enum
+{
+    HV_ERROR_CODE_COUNT = 35,
+    HV_INTERFACE_TYPE_COUNT = 5
+};
 
 extern const ErrorCodeEntry errorCodeTable[HV_ERROR_CODE_COUNT];
 extern const InterfaceTypeEntry interfaceTypeTable[HV_INTERFACE_TYPE_COUNT];

@@ -32,7 +32,10 @@ uint32_t maskFor(int model, int fwMajor, int fwMinor, ModuleVersion::Edition edi
     }
 }
 
-bool inDigitRange(int value) { return value >= 0 && value <= 15; }
+bool inDigitRange(int value)
+{
+    return value >= 0 && value <= 15;
+}
 
 } // namespace
 

@@ -11,7 +11,8 @@
 #include <QString>
 
 // Bits of the model mask beside those of the identified models.
-enum : uint32_t {
+enum : uint32_t
+{
     HV_MASK_NOT_IDENTIFIED = 0x2, // the console's marker for a module not identified yet
     HV_MASK_ALL_MODELS = 0x4 // stands for every model in the command catalogue
 };
@@ -19,7 +20,11 @@ enum : uint32_t {
 struct ModuleVersion
 {
     // The designer gives model 71 mask 0x2000 whatever its firmware.
-    enum Edition { Console, Designer };
+    enum Edition
+    {
+        Console,
+        Designer
+    };
 
     ModuleVersion() { reset(this); }
     static void reset(ModuleVersion *record);
@@ -33,8 +38,8 @@ struct ModuleVersion
     uint32_t modelMask;
 };
 
-bool parseModuleVersion(ModuleVersion *record, const QString &text,
-                        ModuleVersion::Edition edition = ModuleVersion::Console);
+bool parseModuleVersion(
+    ModuleVersion *record, const QString &text, ModuleVersion::Edition edition = ModuleVersion::Console);
 int parseVersionDigit(const QString &digit);
 int maxDataLength(const ModuleVersion *record);
 

@@ -8,7 +8,10 @@ PortsComboBox::PortsComboBox(QWidget *parent)
     clearPorts();
 }
 
-void PortsComboBox::setLegacyCom(bool legacy) { legacyCom = legacy; }
+void PortsComboBox::setLegacyCom(bool legacy)
+{
+    legacyCom = legacy;
+}
 
 void PortsComboBox::resetToPrompt()
 {

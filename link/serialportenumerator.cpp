@@ -33,9 +33,15 @@ bool isSerialNodeName(const QString &name)
 
 } // namespace
 
-void SerialPortEnumerator::setRootPath(const QString &path) { rootPathSeam() = path; }
+void SerialPortEnumerator::setRootPath(const QString &path)
+{
+    rootPathSeam() = path;
+}
 
-void SerialPortEnumerator::setModelLookup(ModelLookup lookup) { modelLookupSeam() = std::move(lookup); }
+void SerialPortEnumerator::setModelLookup(ModelLookup lookup)
+{
+    modelLookupSeam() = std::move(lookup);
+}
 
 QString SerialPortEnumerator::udevModel(const QString &devicePath)
 {
@@ -66,8 +72,8 @@ QList<portInfo> SerialPortEnumerator::enumerateSerialPorts()
     QDir dir(rootPathSeam().isEmpty() ? QDir::rootPath() : rootPathSeam());
     if (!dir.cd(QStringLiteral("dev")))
         return ports;
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Time);
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Time);
     const ModelLookup &lookup = modelLookupSeam();
     for (const QFileInfo &entry : entries) {
         const QString fileName = entry.fileName();

@@ -8,8 +8,8 @@
 
 static bool isReset(const ModuleVersion &v)
 {
-    return !v.valid && v.model == 0 && v.hwMajor == -1 && v.hwMinor == -1 && v.fwMajor == -1 && v.fwMinor == -1
-        && v.modelMask == 0;
+    return !v.valid && v.model == 0 && v.hwMajor == -1 && v.hwMinor == -1 && v.fwMajor == -1
+        && v.fwMinor == -1 && v.modelMask == 0;
 }
 
 class TestIdentification : public QObject
@@ -26,30 +26,44 @@ private slots:
         QTest::addColumn<uint>("designerMask");
         QTest::addColumn<int>("maxLength");
         const QList<int> v1520 { 1, 5, 2, 0 };
-        QTest::newRow("284") << "HVX284:h1.0,f1.0" << 284 << QList<int>{ 1, 0, 1, 0 } << 0x8u << 0x8u << 22;
-        QTest::newRow("741") << "HVX741:h1.1,f0.9" << 741 << QList<int>{ 1, 1, 0, 9 } << 0x10u << 0x10u << 22;
-        QTest::newRow("743") << "HVX743:h2.0,f1.3" << 743 << QList<int>{ 2, 0, 1, 3 } << 0x20u << 0x20u << 22;
+        QTest::newRow("284") << "HVX284:h1.0,f1.0" << 284 << QList<int> { 1, 0, 1, 0 } << 0x8u << 0x8u << 22;
+        QTest::newRow("741") << "HVX741:h1.1,f0.9" << 741 << QList<int> { 1, 1, 0, 9 } << 0x10u << 0x10u
+                             << 22;
+        QTest::newRow("743") << "HVX743:h2.0,f1.3" << 743 << QList<int> { 2, 0, 1, 3 } << 0x20u << 0x20u
+                             << 22;
         QTest::newRow("761 fw 2.0") << "HVX761:h1.5,f2.0" << 761 << v1520 << 0x40u << 0x40u << 22;
-        QTest::newRow("761 fw 1.9") << "HVX761:h1.5,f1.9" << 761 << QList<int>{ 1, 5, 1, 9 } << 0x40u << 0x40u << 22;
-        QTest::newRow("761 fw 2.1") << "HVX761:h1.5,f2.1" << 761 << QList<int>{ 1, 5, 2, 1 } << 0x80u << 0x80u << 22;
-        QTest::newRow("761 fw 3.0") << "HVX761:h1.5,f3.0" << 761 << QList<int>{ 1, 5, 3, 0 } << 0x80u << 0x80u << 22;
-        QTest::newRow("761 hex digits") << "HVX761:hA.F,fB.e" << 761 << QList<int>{ 10, 15, 11, 14 } << 0x80u << 0x80u
-                                        << 22;
-        QTest::newRow("769") << "HVX769:h1.0,f1.1" << 769 << QList<int>{ 1, 0, 1, 1 } << 0x100u << 0x100u << 124;
-        QTest::newRow("913 fw 0.9") << "HVX913:h1.0,f0.9" << 913 << QList<int>{ 1, 0, 0, 9 } << 0x200u << 0x200u << 124;
-        QTest::newRow("913 fw 1.3") << "HVX913:h1.0,f1.3" << 913 << QList<int>{ 1, 0, 1, 3 } << 0x200u << 0x200u << 124;
-        QTest::newRow("913 fw 1.4") << "HVX913:h1.0,f1.4" << 913 << QList<int>{ 1, 0, 1, 4 } << 0x400u << 0x400u << 124;
-        QTest::newRow("913 fw 1.5") << "HVX913:h1.0,f1.5" << 913 << QList<int>{ 1, 0, 1, 5 } << 0x800u << 0x800u << 124;
-        QTest::newRow("913 fw 2.0") << "HVX913:h1.0,f2.0" << 913 << QList<int>{ 1, 0, 2, 0 } << 0x200u << 0x200u << 124;
-        QTest::newRow("759") << "HVX759:h1.0,f1.0" << 759 << QList<int>{ 1, 0, 1, 0 } << 0x1000u << 0x1000u << 124;
-        QTest::newRow("71 fw 1.1") << "HVX071D5:h1.0,f1.1" << 71 << QList<int>{ 1, 0, 1, 1 } << 0x4000u << 0x2000u
-                                   << 124;
-        QTest::newRow("71 fw 0.5") << "HVX071D5:h1.0,f0.5" << 71 << QList<int>{ 1, 0, 0, 5 } << 0x2000u << 0x2000u
-                                   << 124;
-        QTest::newRow("71 fw 2.0") << "HVX071D5:h1.0,f2.0" << 71 << QList<int>{ 1, 0, 2, 0 } << 0x2000u << 0x2000u
-                                   << 124;
-        QTest::newRow("unlisted model") << "HVX500:h1.0,f1.0" << 500 << QList<int>{ 1, 0, 1, 0 } << 0u << 0u << 124;
-        QTest::newRow("trailing text ignored") << "HVX761:h1.5,f2.0 extra" << 761 << v1520 << 0x40u << 0x40u << 22;
+        QTest::newRow("761 fw 1.9") << "HVX761:h1.5,f1.9" << 761 << QList<int> { 1, 5, 1, 9 } << 0x40u
+                                    << 0x40u << 22;
+        QTest::newRow("761 fw 2.1") << "HVX761:h1.5,f2.1" << 761 << QList<int> { 1, 5, 2, 1 } << 0x80u
+                                    << 0x80u << 22;
+        QTest::newRow("761 fw 3.0") << "HVX761:h1.5,f3.0" << 761 << QList<int> { 1, 5, 3, 0 } << 0x80u
+                                    << 0x80u << 22;
+        QTest::newRow("761 hex digits")
+            << "HVX761:hA.F,fB.e" << 761 << QList<int> { 10, 15, 11, 14 } << 0x80u << 0x80u << 22;
+        QTest::newRow("769") << "HVX769:h1.0,f1.1" << 769 << QList<int> { 1, 0, 1, 1 } << 0x100u << 0x100u
+                             << 124;
+        QTest::newRow("913 fw 0.9") << "HVX913:h1.0,f0.9" << 913 << QList<int> { 1, 0, 0, 9 } << 0x200u
+                                    << 0x200u << 124;
+        QTest::newRow("913 fw 1.3") << "HVX913:h1.0,f1.3" << 913 << QList<int> { 1, 0, 1, 3 } << 0x200u
+                                    << 0x200u << 124;
+        QTest::newRow("913 fw 1.4") << "HVX913:h1.0,f1.4" << 913 << QList<int> { 1, 0, 1, 4 } << 0x400u
+                                    << 0x400u << 124;
+        QTest::newRow("913 fw 1.5") << "HVX913:h1.0,f1.5" << 913 << QList<int> { 1, 0, 1, 5 } << 0x800u
+                                    << 0x800u << 124;
+        QTest::newRow("913 fw 2.0") << "HVX913:h1.0,f2.0" << 913 << QList<int> { 1, 0, 2, 0 } << 0x200u
+                                    << 0x200u << 124;
+        QTest::newRow("759") << "HVX759:h1.0,f1.0" << 759 << QList<int> { 1, 0, 1, 0 } << 0x1000u << 0x1000u
+                             << 124;
+        QTest::newRow("71 fw 1.1") << "HVX071D5:h1.0,f1.1" << 71 << QList<int> { 1, 0, 1, 1 } << 0x4000u
+                                   << 0x2000u << 124;
+        QTest::newRow("71 fw 0.5") << "HVX071D5:h1.0,f0.5" << 71 << QList<int> { 1, 0, 0, 5 } << 0x2000u
+                                   << 0x2000u << 124;
+        QTest::newRow("71 fw 2.0") << "HVX071D5:h1.0,f2.0" << 71 << QList<int> { 1, 0, 2, 0 } << 0x2000u
+                                   << 0x2000u << 124;
+        QTest::newRow("unlisted model")
+            << "HVX500:h1.0,f1.0" << 500 << QList<int> { 1, 0, 1, 0 } << 0u << 0u << 124;
+        QTest::newRow("trailing text ignored")
+            << "HVX761:h1.5,f2.0 extra" << 761 << v1520 << 0x40u << 0x40u << 22;
     }
     void validVersions()
     {

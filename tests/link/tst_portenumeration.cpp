@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "portscombobox.h"
 #include "pngdump.h"
+#include "portscombobox.h"
 #include "serialportenumerator.h"
 
 // A fake root folder with a "dev" folder of plain files, each given its own modification time.
@@ -67,9 +67,9 @@ private slots:
     void listsSerialNodesNewestFirst()
     {
         fake->addNodes({ QStringLiteral("console"), QStringLiteral("ttyS0"), QStringLiteral("ttyX0"),
-                         QStringLiteral("ttyUSB0"), QStringLiteral("tty.usbserial"), QStringLiteral("ttyACM0"),
-                         QStringLiteral("ttyusb1"), QStringLiteral("ttyHV1"), QStringLiteral(".ttyS9"),
-                         QStringLiteral("ttys004") });
+            QStringLiteral("ttyUSB0"), QStringLiteral("tty.usbserial"), QStringLiteral("ttyACM0"),
+            QStringLiteral("ttyusb1"), QStringLiteral("ttyHV1"), QStringLiteral(".ttyS9"),
+            QStringLiteral("ttys004") });
         const QList<portInfo> ports = SerialPortEnumerator().enumerateSerialPorts();
         QStringList names;
         for (const portInfo &port : ports) {
@@ -78,10 +78,10 @@ private slots:
             QVERIFY(port.available);
             QCOMPARE(port.devicePath, fake->devPath(QFileInfo(port.devicePath).fileName()));
         }
-        QCOMPARE(names, QStringList({ QStringLiteral("ttys004"), QStringLiteral("ttyHV1"),
-                                      QStringLiteral("ttyACM0 = Display %1 %2 module"),
-                                      QStringLiteral("tty.usbserial"), QStringLiteral("ttyUSB0 = FT232R_USB_UART"),
-                                      QStringLiteral("ttyS0") }));
+        QCOMPARE(names,
+            QStringList({ QStringLiteral("ttys004"), QStringLiteral("ttyHV1"),
+                QStringLiteral("ttyACM0 = Display %1 %2 module"), QStringLiteral("tty.usbserial"),
+                QStringLiteral("ttyUSB0 = FT232R_USB_UART"), QStringLiteral("ttyS0") }));
     }
 
     void missingDeviceFolderGivesNoPorts()
@@ -109,8 +109,9 @@ private slots:
         QCOMPARE(itemTexts(box), QStringList({ QStringLiteral("select port...") }));
 
         box.refreshPortList();
-        QCOMPARE(itemTexts(box), QStringList({ QStringLiteral("select port..."),
-                                               QStringLiteral("ttyUSB0 = FT232R_USB_UART"), QStringLiteral("ttyS0") }));
+        QCOMPARE(itemTexts(box),
+            QStringList({ QStringLiteral("select port..."), QStringLiteral("ttyUSB0 = FT232R_USB_UART"),
+                QStringLiteral("ttyS0") }));
         QCOMPARE(box.currentIndex(), 0);
         QCOMPARE(box.itemData(0).toString(), QString());
         QCOMPARE(box.itemData(1).toString(), fake->devPath(QStringLiteral("ttyUSB0")));
@@ -141,7 +142,8 @@ private slots:
     {
         PortsComboBox box;
         box.showPopup();
-        QCOMPARE(itemTexts(box), QStringList({ QStringLiteral("select port..."), QStringLiteral("(no ports detected)") }));
+        QCOMPARE(itemTexts(box),
+            QStringList({ QStringLiteral("select port..."), QStringLiteral("(no ports detected)") }));
         QCOMPARE(box.itemData(1).toString(), QString());
         box.hidePopup();
     }
