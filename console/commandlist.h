@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
-enum { UnlistedCodeBase = 1000 };
+enum
+{
+    UnlistedCodeBase = 1000
+};
 
 struct CommandListEntry
 {

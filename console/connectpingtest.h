@@ -34,8 +34,8 @@ protected:
     void run() override;
 
 private:
-    std::atomic<bool> pingReplied{false};
-    std::atomic<bool> stopped{false};
+    std::atomic<bool> pingReplied { false };
+    std::atomic<bool> stopped { false };
 };
 
 #endif

@@ -17,16 +17,23 @@
 #include "hvpacketinterface.h"
 #include "packetlogframe.h"
 
-enum {
+enum
+{
     MaxDataTextChars = 495, // characters of the data line that are parsed
     MaxDataTextBytes = 248 // bytes that one data line may yield before the model's cut
 };
 
 // The closing slot of each module function's dialog, in ModuleFunction order.
 static const char *const closingSlots[ModuleFunctionCount] = {
-    SLOT(keypadDialogClosed(int)), SLOT(displayDialogClosed(int)), SLOT(temperatureDialogClosed(int)),
-    SLOT(fanDialogClosed(int)),    SLOT(DOWDialogClosed(int)),     SLOT(IODialogClosed(int)),
-    SLOT(afcDialog_finished(int)), SLOT(liveDisplayDialogClosed(int)), SLOT(fileUploadDialogClosed(int)),
+    SLOT(keypadDialogClosed(int)),
+    SLOT(displayDialogClosed(int)),
+    SLOT(temperatureDialogClosed(int)),
+    SLOT(fanDialogClosed(int)),
+    SLOT(DOWDialogClosed(int)),
+    SLOT(IODialogClosed(int)),
+    SLOT(afcDialog_finished(int)),
+    SLOT(liveDisplayDialogClosed(int)),
+    SLOT(fileUploadDialogClosed(int)),
     SLOT(fileDownloadDialogClosed(int)),
 };
 
@@ -50,7 +57,8 @@ MainWindow::MainWindow(QWidget *parent)
     ModuleVersion::reset(&moduleVersion);
     qRegisterMetaType<hvPacket_t>("hvPacket_t");
 
-    showWarning = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
+    showWarning
+        = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
 
     const QStringList arguments = QCoreApplication::arguments();
     legacyCom = hasConsoleOption(arguments, QStringLiteral("legacy-com"));
@@ -58,7 +66,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     packetInterface = new hvPacketInterface(this, QString(), 115200);
     connect(packetInterface, SIGNAL(recievedPacket(hvPacket_t)), this, SLOT(recievedPacket(hvPacket_t)),
-            Qt::DirectConnection);
+        Qt::DirectConnection);
     connect(packetInterface, SIGNAL(portError(QString)), this, SLOT(portError(QString)));
 
     packetLog = new PacketLogFrame(this);
@@ -100,17 +108,28 @@ void MainWindow::setDialogFactory(ModuleFunction function, DialogFactory factory
 QPushButton *MainWindow::functionButton(ModuleFunction function) const
 {
     switch (function) {
-    case KeypadFunction: return ui->showKeypadPB;
-    case DisplayFunction: return ui->showDisplayPB;
-    case TemperatureFunction: return ui->showTemperaturePB;
-    case FanFunction: return ui->showFanPB;
-    case DOWFunction: return ui->showDOWPB;
-    case IOFunction: return ui->showIOPB;
-    case AFCFunction: return ui->showAFCPB;
-    case LiveDisplayFunction: return ui->showLiveDisplayPB;
-    case FileUploadFunction: return ui->doUploadPB;
-    case FileDownloadFunction: return ui->doDownloadPB;
-    case ModuleFunctionCount: break;
+    case KeypadFunction:
+        return ui->showKeypadPB;
+    case DisplayFunction:
+        return ui->showDisplayPB;
+    case TemperatureFunction:
+        return ui->showTemperaturePB;
+    case FanFunction:
+        return ui->showFanPB;
+    case DOWFunction:
+        return ui->showDOWPB;
+    case IOFunction:
+        return ui->showIOPB;
+    case AFCFunction:
+        return ui->showAFCPB;
+    case LiveDisplayFunction:
+        return ui->showLiveDisplayPB;
+    case FileUploadFunction:
+        return ui->doUploadPB;
+    case FileDownloadFunction:
+        return ui->doDownloadPB;
+    case ModuleFunctionCount:
+        break;
     }
     return nullptr;
 }
@@ -131,12 +150,12 @@ void MainWindow::portError(QString reason)
 void MainWindow::disableStreamControls()
 {
     ui->baudRate752CB->setEnabled(true);
-    for (QWidget *w : {static_cast<QWidget *>(ui->brightness752HS), static_cast<QWidget *>(ui->contrast752HS),
-                       static_cast<QWidget *>(ui->reboot752PB), static_cast<QWidget *>(ui->informationScreen725PB),
-                       static_cast<QWidget *>(ui->commandType752CB), static_cast<QWidget *>(ui->sendCommand752PB),
-                       static_cast<QWidget *>(ui->data752LE), static_cast<QWidget *>(ui->sendData752PB),
-                       static_cast<QWidget *>(ui->outgoingData752LE), static_cast<QWidget *>(ui->displayFormat752CB),
-                       static_cast<QWidget *>(ui->clearData752PB)})
+    for (QWidget *w : { static_cast<QWidget *>(ui->brightness752HS),
+             static_cast<QWidget *>(ui->contrast752HS), static_cast<QWidget *>(ui->reboot752PB),
+             static_cast<QWidget *>(ui->informationScreen725PB), static_cast<QWidget *>(ui->commandType752CB),
+             static_cast<QWidget *>(ui->sendCommand752PB), static_cast<QWidget *>(ui->data752LE),
+             static_cast<QWidget *>(ui->sendData752PB), static_cast<QWidget *>(ui->outgoingData752LE),
+             static_cast<QWidget *>(ui->displayFormat752CB), static_cast<QWidget *>(ui->clearData752PB) })
         w->setEnabled(false);
     ui->data752LE->clear();
     ui->outgoingData752LE->clear();
@@ -182,7 +201,7 @@ void MainWindow::on_comPort761CB_currentIndexChanged(int index)
     connect(pingTest, SIGNAL(refreshModuleInfo()), this, SLOT(refreshModuleInfo()));
     connect(pingTest, SIGNAL(finished()), this, SLOT(pingTestComplete()));
     connect(packetInterface, SIGNAL(recievedPacket(hvPacket_t)), pingTest, SLOT(recievedPacket(hvPacket_t)),
-            Qt::DirectConnection);
+        Qt::DirectConnection);
     pingTest->start(QThread::InheritPriority);
     ui->comsGB->setEnabled(false);
 }
@@ -222,9 +241,9 @@ void MainWindow::resetPacketTab()
     ui->baud115200RB->setEnabled(true);
     ui->baud19200RB->setEnabled(true);
     ui->baud9600RB->setEnabled(true);
-    for (QWidget *w : {static_cast<QWidget *>(ui->moduleRefreshPB), static_cast<QWidget *>(ui->packetTypeCB),
-                       static_cast<QWidget *>(ui->packetDataLE), static_cast<QWidget *>(ui->packetSendPB),
-                       static_cast<QWidget *>(ui->moduleInfoLE)})
+    for (QWidget *w : { static_cast<QWidget *>(ui->moduleRefreshPB), static_cast<QWidget *>(ui->packetTypeCB),
+             static_cast<QWidget *>(ui->packetDataLE), static_cast<QWidget *>(ui->packetSendPB),
+             static_cast<QWidget *>(ui->moduleInfoLE) })
         w->setEnabled(false);
     updateFunctionButtons();
     ui->packetTypeCB->clear();
@@ -275,7 +294,8 @@ void MainWindow::handleVersionReply(const hvPacket_t *packet)
 
 void MainWindow::showVersionWarning()
 {
-    showWarning(tr("Warning..."), tr("Could not decypher module version returned by the module.\nUsing default of HVX761.\n"));
+    showWarning(tr("Warning..."),
+        tr("Could not decypher module version returned by the module.\nUsing default of HVX761.\n"));
 }
 
 void MainWindow::updateModuleFunctions()
@@ -283,9 +303,9 @@ void MainWindow::updateModuleFunctions()
     ui->baud115200RB->setEnabled(false);
     ui->baud19200RB->setEnabled(false);
     ui->baud9600RB->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(ui->moduleRefreshPB), static_cast<QWidget *>(ui->packetTypeCB),
-                       static_cast<QWidget *>(ui->packetDataLE), static_cast<QWidget *>(ui->packetSendPB),
-                       static_cast<QWidget *>(ui->moduleInfoLE)})
+    for (QWidget *w : { static_cast<QWidget *>(ui->moduleRefreshPB), static_cast<QWidget *>(ui->packetTypeCB),
+             static_cast<QWidget *>(ui->packetDataLE), static_cast<QWidget *>(ui->packetSendPB),
+             static_cast<QWidget *>(ui->moduleInfoLE) })
         w->setEnabled(true);
     updateFunctionButtons();
 }
@@ -319,14 +339,15 @@ void MainWindow::packetTypeSelected(int ret)
 {
     const QVariant current = ui->packetTypeCB->currentData();
     const int itemData = current.isValid() ? current.toInt() : -1;
-    const bool catalogueRow = itemData >= 0 && itemData < UnlistedCodeBase;
+    const bool catalogueRow = itemData >= 0 && itemData < HV_COMMAND_TABLE_SIZE;
     if (ret >= 0 && ret < DataTextCount) {
         if (!dataTexts[ret].isEmpty()) {
             ui->packetDataLE->setText(dataTexts[ret]);
         } else {
             ui->packetDataLE->clear();
-            if (catalogueRow && commandTable[itemData].sub <= 0xFD)
-                ui->packetDataLE->setText(tr("\\%1").arg(commandTable[itemData].sub, 3, 10, QLatin1Char('0')));
+            if (catalogueRow && commandTable[itemData].sub < HV_COMMAND_GROUP)
+                ui->packetDataLE->setText(
+                    tr("\\%1").arg(commandTable[itemData].sub, 3, 10, QLatin1Char('0')));
         }
     }
     ui->packetFormatTE->clear();
@@ -493,23 +514,102 @@ void MainWindow::deleteDialog(ModuleFunction function)
     slot.open = false;
 }
 
-void MainWindow::showKeypadDialog() { openDialog(KeypadFunction); }
-void MainWindow::keypadDialogClosed(int) { dialogClosed(KeypadFunction); }
-void MainWindow::showDisplayDialog() { openDialog(DisplayFunction); }
-void MainWindow::displayDialogClosed(int) { dialogClosed(DisplayFunction); }
-void MainWindow::showTemperatureDialog() { openDialog(TemperatureFunction); }
-void MainWindow::temperatureDialogClosed(int) { dialogClosed(TemperatureFunction); }
-void MainWindow::showFanDialog() { openDialog(FanFunction); }
-void MainWindow::fanDialogClosed(int) { dialogClosed(FanFunction); }
-void MainWindow::showDOWDialog() { openDialog(DOWFunction); }
-void MainWindow::DOWDialogClosed(int) { dialogClosed(DOWFunction); }
-void MainWindow::showIODialog() { openDialog(IOFunction); }
-void MainWindow::IODialogClosed(int) { dialogClosed(IOFunction); }
-void MainWindow::showLiveDisplayDialog() { openDialog(LiveDisplayFunction); }
-void MainWindow::liveDisplayDialogClosed(int) { dialogClosed(LiveDisplayFunction); }
-void MainWindow::on_showAFCPB_clicked() { openDialog(AFCFunction); }
-void MainWindow::afcDialog_finished(int) { dialogClosed(AFCFunction); }
-void MainWindow::doFileUpload() { openDialog(FileUploadFunction); }
-void MainWindow::fileUploadDialogClosed(int) { dialogClosed(FileUploadFunction); }
-void MainWindow::doFileDownload() { openDialog(FileDownloadFunction); }
-void MainWindow::fileDownloadDialogClosed(int) { dialogClosed(FileDownloadFunction); }
+void MainWindow::showKeypadDialog()
+{
+    openDialog(KeypadFunction);
+}
+
+void MainWindow::keypadDialogClosed(int)
+{
+    dialogClosed(KeypadFunction);
+}
+
+void MainWindow::showDisplayDialog()
+{
+    openDialog(DisplayFunction);
+}
+
+void MainWindow::displayDialogClosed(int)
+{
+    dialogClosed(DisplayFunction);
+}
+
+void MainWindow::showTemperatureDialog()
+{
+    openDialog(TemperatureFunction);
+}
+
+void MainWindow::temperatureDialogClosed(int)
+{
+    dialogClosed(TemperatureFunction);
+}
+
+void MainWindow::showFanDialog()
+{
+    openDialog(FanFunction);
+}
+
+void MainWindow::fanDialogClosed(int)
+{
+    dialogClosed(FanFunction);
+}
+
+void MainWindow::showDOWDialog()
+{
+    openDialog(DOWFunction);
+}
+
+void MainWindow::DOWDialogClosed(int)
+{
+    dialogClosed(DOWFunction);
+}
+
+void MainWindow::showIODialog()
+{
+    openDialog(IOFunction);
+}
+
+void MainWindow::IODialogClosed(int)
+{
+    dialogClosed(IOFunction);
+}
+
+void MainWindow::showLiveDisplayDialog()
+{
+    openDialog(LiveDisplayFunction);
+}
+
+void MainWindow::liveDisplayDialogClosed(int)
+{
+    dialogClosed(LiveDisplayFunction);
+}
+
+void MainWindow::on_showAFCPB_clicked()
+{
+    openDialog(AFCFunction);
+}
+
+void MainWindow::afcDialog_finished(int)
+{
+    dialogClosed(AFCFunction);
+}
+
+void MainWindow::doFileUpload()
+{
+    openDialog(FileUploadFunction);
+}
+
+void MainWindow::fileUploadDialogClosed(int)
+{
+    dialogClosed(FileUploadFunction);
+}
+
+void MainWindow::doFileDownload()
+{
+    openDialog(FileDownloadFunction);
+}
+
+void MainWindow::fileDownloadDialogClosed(int)
+{
+    dialogClosed(FileDownloadFunction);
+}

@@ -1,11 +1,14 @@
 #include "modulefunctions.h"
 
-static unsigned bit(ModuleFunction function) { return 1u << function; }
+static unsigned bit(ModuleFunction function)
+{
+    return 1u << function;
+}
 
 unsigned moduleFunctionsForMask(uint32_t mask)
 {
-    unsigned functions = bit(DisplayFunction) | bit(KeypadFunction) | bit(TemperatureFunction) | bit(FanFunction)
-                         | bit(DOWFunction) | bit(IOFunction);
+    unsigned functions = bit(DisplayFunction) | bit(KeypadFunction) | bit(TemperatureFunction)
+        | bit(FanFunction) | bit(DOWFunction) | bit(IOFunction);
     if (mask == 0x8) // model 284 has no fan or 1-Wire support
         functions &= ~(bit(FanFunction) | bit(DOWFunction));
     if (mask & 0xCB8)

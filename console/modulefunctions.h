@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // One per feature or file dialog of the console, in the order of its dialog slots.
-enum ModuleFunction {
+enum ModuleFunction
+{
     KeypadFunction,
     DisplayFunction,
     TemperatureFunction,

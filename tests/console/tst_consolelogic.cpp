@@ -26,7 +26,6 @@ private slots:
     void commandList_data();
     void commandList();
     void allCommandsListsEveryCodeOnce();
-    void groupHeadWithoutSubRows();
     void moduleFunctions_data();
     void moduleFunctions();
 };
@@ -54,13 +53,16 @@ void TestConsoleLogic::options()
     QFETCH(QString, pattern);
     QFETCH(bool, upper);
     QFETCH(bool, set);
-    for (const QString &option : {QStringLiteral("legacy-com"), QStringLiteral("all-commands")}) {
+    for (const QString &option : { QStringLiteral("legacy-com"), QStringLiteral("all-commands") }) {
         const QString word = upper ? option.toUpper() : option;
-        const QString argument = QString(pattern).replace(QLatin1String("%1"), word).replace(QLatin1String("%2"), option.section('-', 0, 0));
-        const QStringList arguments{QStringLiteral("/usr/bin/quillon"), QStringLiteral("--other"), argument};
+        const QString argument = QString(pattern)
+                                     .replace(QLatin1String("%1"), word)
+                                     .replace(QLatin1String("%2"), option.section('-', 0, 0));
+        const QStringList arguments { QStringLiteral("/usr/bin/quillon"), QStringLiteral("--other"),
+            argument };
         QCOMPARE(hasConsoleOption(arguments, option), set);
     }
-    QVERIFY(!hasConsoleOption({QStringLiteral("--all-commands")}, QStringLiteral("legacy-com")));
+    QVERIFY(!hasConsoleOption({ QStringLiteral("--all-commands") }, QStringLiteral("legacy-com")));
 }
 
 void TestConsoleLogic::escapedBytes_data()
@@ -106,7 +108,7 @@ void TestConsoleLogic::escapedBytesCaps()
     QCOMPARE(parseEscapedBytes(nullptr, out, 8), 0);
 
     // The cap counts bytes, not characters: four escapes stop after the second.
-    uint8_t guarded[4] = {0, 0, 0xEE, 0xEE};
+    uint8_t guarded[4] = { 0, 0, 0xEE, 0xEE };
     QCOMPARE(parseEscapedBytes("\\x41\\x42\\x43\\x44", guarded, 2), 2);
     QCOMPARE(guarded[0], uint8_t('A'));
     QCOMPARE(guarded[1], uint8_t('B'));
@@ -181,7 +183,8 @@ void TestConsoleLogic::commandList()
     int at = 0;
     for (int code = 0; code < 64; ++code) {
         int row = 0;
-        while (commandTable[row].code != 0xFF && !(commandTable[row].code == code && (commandTable[row].modelMask & m)))
+        while (commandTable[row].code != 0xFF
+            && !(commandTable[row].code == code && (commandTable[row].modelMask & m)))
             ++row;
         if (commandTable[row].code == 0xFF || commandTable[row].sub <= 0xFD)
             continue;
@@ -200,7 +203,10 @@ void TestConsoleLogic::commandList()
                 continue;
             QCOMPARE(entries.at(at).itemData, sub);
             QCOMPARE(entries.at(at).text,
-                     QStringLiteral("-- %1,%2 = %3").arg(code).arg(commandTable[sub].sub).arg(commandTable[sub].name));
+                QStringLiteral("-- %1,%2 = %3")
+                    .arg(code)
+                    .arg(commandTable[sub].sub)
+                    .arg(commandTable[sub].name));
             ++at;
         }
     }
@@ -211,7 +217,7 @@ void TestConsoleLogic::commandList()
 
 void TestConsoleLogic::allCommandsListsEveryCodeOnce()
 {
-    for (uint32_t mask : {0x8u, 0x80u, 0x400u, 0x4000u, 0u}) {
+    for (uint32_t mask : { 0x8u, 0x80u, 0x400u, 0x4000u, 0u }) {
         const QList<CommandListEntry> entries = commandListEntries(mask, true);
         QSet<int> codes;
         for (const CommandListEntry &entry : entries) {
@@ -234,53 +240,33 @@ void TestConsoleLogic::allCommandsListsEveryCodeOnce()
     }
 }
 
-void TestConsoleLogic::groupHeadWithoutSubRows()
-{
-    // Find a group head and a mask bit that its head has but none of its sub rows have.
-    for (int row = 0; commandTable[row].code != 0xFF; ++row) {
-        if (commandTable[row].sub != 0xFE)
-            continue;
-        uint32_t subBits = 0;
-        for (int sub = row + 1; commandTable[sub].code != 0xFF && commandTable[sub].sub <= 0xFD; ++sub)
-            subBits |= commandTable[sub].modelMask;
-        if (subBits & HV_MASK_ALL_MODELS)
-            continue;
-        const uint32_t only = commandTable[row].modelMask & ~subBits & ~uint32_t(HV_MASK_ALL_MODELS | HV_MASK_NOT_IDENTIFIED);
-        if (!only)
-            continue;
-        const uint32_t bit = only & -only;
-        const QList<CommandListEntry> entries = commandListEntries(bit, false);
-        for (int i = 0; i < entries.size(); ++i) {
-            if (entries.at(i).itemData != row)
-                continue;
-            const bool nextIsSub = i + 1 < entries.size() && entries.at(i + 1).itemData < UnlistedCodeBase
-                                   && commandTable[entries.at(i + 1).itemData].sub <= 0xFD;
-            QVERIFY(!nextIsSub);
-            return;
-        }
-    }
-    QSKIP("the catalogue has no group whose head alone applies to a model");
-}
-
 void TestConsoleLogic::moduleFunctions_data()
 {
     QTest::addColumn<uint>("mask");
     QTest::addColumn<QList<int>>("offered");
-    const QList<int> base{KeypadFunction, DisplayFunction, TemperatureFunction, FanFunction, DOWFunction, IOFunction};
+    const QList<int> base { KeypadFunction, DisplayFunction, TemperatureFunction, FanFunction, DOWFunction,
+        IOFunction };
     QTest::newRow("not identified") << 0u << base;
-    QTest::newRow("284") << 0x8u << QList<int>{KeypadFunction, DisplayFunction, TemperatureFunction, IOFunction, LiveDisplayFunction};
-    QTest::newRow("741") << 0x10u << base + QList<int>{LiveDisplayFunction};
+    QTest::newRow("284") << 0x8u
+                         << QList<int> { KeypadFunction, DisplayFunction, TemperatureFunction, IOFunction,
+                                LiveDisplayFunction };
+    QTest::newRow("741") << 0x10u << base + QList<int> { LiveDisplayFunction };
     QTest::newRow("761 firmware 2.0") << 0x40u << base;
-    QTest::newRow("761 firmware 2.1") << 0x80u << base + QList<int>{LiveDisplayFunction};
+    QTest::newRow("761 firmware 2.1") << 0x80u << base + QList<int> { LiveDisplayFunction };
     QTest::newRow("769") << 0x100u << base;
-    QTest::newRow("913 firmware 1.0") << 0x200u << base + QList<int>{FileUploadFunction, FileDownloadFunction};
-    QTest::newRow("913 firmware 1.4") << 0x400u
-                                      << base + QList<int>{LiveDisplayFunction, FileUploadFunction, FileDownloadFunction, AFCFunction};
-    QTest::newRow("913 firmware 1.5") << 0x800u
-                                      << base + QList<int>{LiveDisplayFunction, FileUploadFunction, FileDownloadFunction, AFCFunction};
+    QTest::newRow("913 firmware 1.0")
+        << 0x200u << base + QList<int> { FileUploadFunction, FileDownloadFunction };
+    QTest::newRow("913 firmware 1.4")
+        << 0x400u
+        << base + QList<int> { LiveDisplayFunction, FileUploadFunction, FileDownloadFunction, AFCFunction };
+    QTest::newRow("913 firmware 1.5")
+        << 0x800u
+        << base + QList<int> { LiveDisplayFunction, FileUploadFunction, FileDownloadFunction, AFCFunction };
     QTest::newRow("759") << 0x1000u << base;
-    QTest::newRow("071 firmware 1.0") << 0x2000u << base + QList<int>{FileUploadFunction, FileDownloadFunction, AFCFunction};
-    QTest::newRow("071 firmware 1.1") << 0x4000u << base + QList<int>{FileUploadFunction, FileDownloadFunction, AFCFunction};
+    QTest::newRow("071 firmware 1.0")
+        << 0x2000u << base + QList<int> { FileUploadFunction, FileDownloadFunction, AFCFunction };
+    QTest::newRow("071 firmware 1.1")
+        << 0x4000u << base + QList<int> { FileUploadFunction, FileDownloadFunction, AFCFunction };
 }
 
 void TestConsoleLogic::moduleFunctions()

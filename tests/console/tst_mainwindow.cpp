@@ -30,7 +30,10 @@ public:
     QStringList received;
 
 public slots:
-    void updateFanInformation(hvPacket_t packet) { received.append(QStringLiteral("fan %1").arg(packet.command)); }
+    void updateFanInformation(hvPacket_t packet)
+    {
+        received.append(QStringLiteral("fan %1").arg(packet.command));
+    }
 };
 
 class TestWindow : public MainWindow
@@ -40,7 +43,9 @@ class TestWindow : public MainWindow
 public:
     TestWindow()
     {
-        showWarning = [this](const QString &title, const QString &text) { warnings.append(title + QLatin1Char('|') + text); };
+        showWarning = [this](const QString &title, const QString &text) {
+            warnings.append(title + QLatin1Char('|') + text);
+        };
     }
 
     // Every function gets a probe dialog, so that its button follows the model alone.
@@ -50,7 +55,8 @@ public:
             setDialogFactory(ModuleFunction(f), [this, f] {
                 auto *dialog = new ProbeDialog(this);
                 if (f == FanFunction)
-                    connect(this, SIGNAL(updateFanInformation(hvPacket_t)), dialog, SLOT(updateFanInformation(hvPacket_t)));
+                    connect(this, SIGNAL(updateFanInformation(hvPacket_t)), dialog,
+                        SLOT(updateFanInformation(hvPacket_t)));
                 probes.append(dialog);
                 return dialog;
             });
@@ -61,12 +67,28 @@ public:
 };
 
 static const char *const openingSlots[ModuleFunctionCount] = {
-    "showKeypadDialog", "showDisplayDialog", "showTemperatureDialog", "showFanDialog", "showDOWDialog",
-    "showIODialog",     "on_showAFCPB_clicked", "showLiveDisplayDialog", "doFileUpload", "doFileDownload",
+    "showKeypadDialog",
+    "showDisplayDialog",
+    "showTemperatureDialog",
+    "showFanDialog",
+    "showDOWDialog",
+    "showIODialog",
+    "on_showAFCPB_clicked",
+    "showLiveDisplayDialog",
+    "doFileUpload",
+    "doFileDownload",
 };
 static const char *const buttonNames[ModuleFunctionCount] = {
-    "showKeypadPB", "showDisplayPB", "showTemperaturePB", "showFanPB", "showDOWPB",
-    "showIOPB",     "showAFCPB",     "showLiveDisplayPB", "doUploadPB", "doDownloadPB",
+    "showKeypadPB",
+    "showDisplayPB",
+    "showTemperaturePB",
+    "showFanPB",
+    "showDOWPB",
+    "showIOPB",
+    "showAFCPB",
+    "showLiveDisplayPB",
+    "doUploadPB",
+    "doDownloadPB",
 };
 
 static hvPacket_t makePacket(uint8_t command, const QByteArray &data)
@@ -78,7 +100,7 @@ static hvPacket_t makePacket(uint8_t command, const QByteArray &data)
     return packet;
 }
 
-template<typename T> static T *child(QWidget *window, const char *name)
+template <typename T> static T *child(QWidget *window, const char *name)
 {
     T *widget = window->findChild<T *>(QLatin1String(name));
     if (!widget)
@@ -179,42 +201,51 @@ void TestMainWindow::routing_data()
 
     const QString g = QStringLiteral("HVX913:h1.0,f1.4");
     const QString v = QStringLiteral("HVX761:h1.5,f2.1");
-    const QList<int> all{KeypadFunction, DisplayFunction, TemperatureFunction, FanFunction, DOWFunction,
-                         IOFunction,     AFCFunction,     LiveDisplayFunction};
+    const QList<int> all { KeypadFunction, DisplayFunction, TemperatureFunction, FanFunction, DOWFunction,
+        IOFunction, AFCFunction, LiveDisplayFunction };
     QByteArray fifteen(15, 0);
     fifteen[13] = 3;
     fifteen[14] = 4;
 
-    QTest::newRow("graphic key report") << g << QList<int>{KeypadFunction} << 0x80 << QByteArray("\x05") << QStringList{"key 5"};
-    QTest::newRow("graphic key report, keypad closed") << g << QList<int>{DisplayFunction} << 0x80 << QByteArray("\x05") << QStringList{};
-    QTest::newRow("graphic brightness") << g << QList<int>{DisplayFunction} << 0x4E << QByteArray("\x07\x09") << QStringList{"bc 7 -1"};
-    QTest::newRow("graphic brightness, 3 bytes") << g << QList<int>{DisplayFunction} << 0x4E << QByteArray("\x07\x09\x01") << QStringList{};
-    QTest::newRow("graphic contrast") << g << QList<int>{DisplayFunction} << 0x4D << QByteArray("\x08") << QStringList{"bc -1 8"};
-    QTest::newRow("graphic 0x65 to four dialogs in order") << g << all << 0x65 << QByteArray("\x01\x00")
-                                                           << QStringList{"fan", "dowdevice", "temp", "afc"};
-    QTest::newRow("graphic 0x65, 1-Wire closed") << g << QList<int>{AFCFunction, TemperatureFunction, FanFunction} << 0x65
-                                                 << QByteArray("\x01") << QStringList{"fan", "temp", "afc"};
-    QTest::newRow("graphic IO reply") << g << all << 0x62 << QByteArray("\x01") << QStringList{"gpio"};
-    QTest::newRow("graphic ignores 761 IO reply") << g << all << 0x63 << QByteArray("\x01") << QStringList{};
-    QTest::newRow("graphic ignores 1-Wire reply") << g << all << 0x54 << QByteArray("\x01") << QStringList{};
-    QTest::newRow("graphic error reply") << g << all << 0xE5 << QByteArray("\x01\x02") << QStringList{};
-    QTest::newRow("071 0x65") << QStringLiteral("HVX071D5:h1.0,f1.1") << QList<int>{AFCFunction} << 0x65 << QByteArray("\x01")
-                              << QStringList{"afc"};
-    QTest::newRow("761 display info, 15 bytes") << v << QList<int>{DisplayFunction, FanFunction} << 0x5E << fifteen
-                                                << QStringList{"bc 4 3", "fan"};
-    QTest::newRow("761 display info, 10 bytes") << v << QList<int>{DisplayFunction} << 0x5E << QByteArray(10, 1)
-                                                << QStringList{"bc 50 50"};
-    QTest::newRow("761 0x52") << v << all << 0x52 << QByteArray("\x01") << QStringList{"dowdevice", "temp"};
-    QTest::newRow("761 temperature report") << v << all << 0x82 << QByteArray("\x01") << QStringList{"temp"};
-    QTest::newRow("761 fan reply") << v << all << 0x5B << QByteArray("\x01") << QStringList{"fan"};
-    QTest::newRow("761 fan report") << v << all << 0x81 << QByteArray("\x01") << QStringList{"fan"};
-    QTest::newRow("761 1-Wire transaction") << v << all << 0x54 << QByteArray("\x01\x02\x03") << QStringList{"dow 3 1"};
-    QTest::newRow("761 IO reply") << v << all << 0x63 << QByteArray("\x01") << QStringList{"gpio"};
-    QTest::newRow("761 ignores graphic IO reply") << v << all << 0x62 << QByteArray("\x01") << QStringList{};
-    QTest::newRow("761 key report") << v << all << 0x80 << QByteArray("\x09") << QStringList{"key 9"};
-    QTest::newRow("unreadable version routes nothing") << QStringLiteral("garbage") << all << 0x80 << QByteArray("\x09")
-                                                       << QStringList{};
-    QTest::newRow("not identified routes nothing") << QString() << all << 0x5E << fifteen << QStringList{};
+    QTest::newRow("graphic key report")
+        << g << QList<int> { KeypadFunction } << 0x80 << QByteArray("\x05") << QStringList { "key 5" };
+    QTest::newRow("graphic key report, keypad closed")
+        << g << QList<int> { DisplayFunction } << 0x80 << QByteArray("\x05") << QStringList {};
+    QTest::newRow("graphic brightness")
+        << g << QList<int> { DisplayFunction } << 0x4E << QByteArray("\x07\x09") << QStringList { "bc 7 -1" };
+    QTest::newRow("graphic brightness, 3 bytes")
+        << g << QList<int> { DisplayFunction } << 0x4E << QByteArray("\x07\x09\x01") << QStringList {};
+    QTest::newRow("graphic contrast")
+        << g << QList<int> { DisplayFunction } << 0x4D << QByteArray("\x08") << QStringList { "bc -1 8" };
+    QTest::newRow("graphic 0x65 to four dialogs in order")
+        << g << all << 0x65 << QByteArray("\x01\x00") << QStringList { "fan", "dowdevice", "temp", "afc" };
+    QTest::newRow("graphic 0x65, 1-Wire closed")
+        << g << QList<int> { AFCFunction, TemperatureFunction, FanFunction } << 0x65 << QByteArray("\x01")
+        << QStringList { "fan", "temp", "afc" };
+    QTest::newRow("graphic IO reply") << g << all << 0x62 << QByteArray("\x01") << QStringList { "gpio" };
+    QTest::newRow("graphic ignores 761 IO reply") << g << all << 0x63 << QByteArray("\x01") << QStringList {};
+    QTest::newRow("graphic ignores 1-Wire reply") << g << all << 0x54 << QByteArray("\x01") << QStringList {};
+    QTest::newRow("graphic error reply") << g << all << 0xE5 << QByteArray("\x01\x02") << QStringList {};
+    QTest::newRow("071 0x65") << QStringLiteral("HVX071D5:h1.0,f1.1") << QList<int> { AFCFunction } << 0x65
+                              << QByteArray("\x01") << QStringList { "afc" };
+    QTest::newRow("761 display info, 15 bytes") << v << QList<int> { DisplayFunction, FanFunction } << 0x5E
+                                                << fifteen << QStringList { "bc 4 3", "fan" };
+    QTest::newRow("761 display info, 10 bytes")
+        << v << QList<int> { DisplayFunction } << 0x5E << QByteArray(10, 1) << QStringList { "bc 50 50" };
+    QTest::newRow("761 0x52") << v << all << 0x52 << QByteArray("\x01")
+                              << QStringList { "dowdevice", "temp" };
+    QTest::newRow("761 temperature report")
+        << v << all << 0x82 << QByteArray("\x01") << QStringList { "temp" };
+    QTest::newRow("761 fan reply") << v << all << 0x5B << QByteArray("\x01") << QStringList { "fan" };
+    QTest::newRow("761 fan report") << v << all << 0x81 << QByteArray("\x01") << QStringList { "fan" };
+    QTest::newRow("761 1-Wire transaction")
+        << v << all << 0x54 << QByteArray("\x01\x02\x03") << QStringList { "dow 3 1" };
+    QTest::newRow("761 IO reply") << v << all << 0x63 << QByteArray("\x01") << QStringList { "gpio" };
+    QTest::newRow("761 ignores graphic IO reply") << v << all << 0x62 << QByteArray("\x01") << QStringList {};
+    QTest::newRow("761 key report") << v << all << 0x80 << QByteArray("\x09") << QStringList { "key 9" };
+    QTest::newRow("unreadable version routes nothing")
+        << QStringLiteral("garbage") << all << 0x80 << QByteArray("\x09") << QStringList {};
+    QTest::newRow("not identified routes nothing") << QString() << all << 0x5E << fifteen << QStringList {};
 }
 
 void TestMainWindow::routing()
@@ -233,16 +264,22 @@ void TestMainWindow::routing()
         QVERIFY(QMetaObject::invokeMethod(&window, openingSlots[function]));
 
     QStringList seen;
-    connect(&window, &MainWindow::updateKeypadKey, this, [&](int key) { seen << QStringLiteral("key %1").arg(key); });
+    connect(&window, &MainWindow::updateKeypadKey, this,
+        [&](int key) { seen << QStringLiteral("key %1").arg(key); });
     connect(&window, &MainWindow::updateDisplayBrightnessContrast, this,
-            [&](int b, int c) { seen << QStringLiteral("bc %1 %2").arg(b).arg(c); });
-    connect(&window, &MainWindow::updateFanInformation, this, [&](hvPacket_t) { seen << QStringLiteral("fan"); });
-    connect(&window, &MainWindow::updateDOWDeviceInformation, this, [&](hvPacket_t) { seen << QStringLiteral("dowdevice"); });
-    connect(&window, &MainWindow::updateTempInformation, this, [&](hvPacket_t) { seen << QStringLiteral("temp"); });
-    connect(&window, &MainWindow::updateAFCInformation, this, [&](hvPacket_t) { seen << QStringLiteral("afc"); });
-    connect(&window, &MainWindow::updateGPIOInformation, this, [&](hvPacket_t) { seen << QStringLiteral("gpio"); });
+        [&](int b, int c) { seen << QStringLiteral("bc %1 %2").arg(b).arg(c); });
+    connect(
+        &window, &MainWindow::updateFanInformation, this, [&](hvPacket_t) { seen << QStringLiteral("fan"); });
+    connect(&window, &MainWindow::updateDOWDeviceInformation, this,
+        [&](hvPacket_t) { seen << QStringLiteral("dowdevice"); });
+    connect(&window, &MainWindow::updateTempInformation, this,
+        [&](hvPacket_t) { seen << QStringLiteral("temp"); });
+    connect(
+        &window, &MainWindow::updateAFCInformation, this, [&](hvPacket_t) { seen << QStringLiteral("afc"); });
+    connect(&window, &MainWindow::updateGPIOInformation, this,
+        [&](hvPacket_t) { seen << QStringLiteral("gpio"); });
     connect(&window, &MainWindow::updateDOWInformation, this,
-            [&](uchar *bytes, int length) { seen << QStringLiteral("dow %1 %2").arg(length).arg(bytes[0]); });
+        [&](uchar *bytes, int length) { seen << QStringLiteral("dow %1 %2").arg(length).arg(bytes[0]); });
     QSignalSpy fanSpy(&window, &MainWindow::updateFanInformation);
 
     window.recievedPacket(makePacket(uint8_t(command), data));
@@ -259,7 +296,7 @@ void TestMainWindow::finishedDialogGetsNothing()
     QVERIFY(QMetaObject::invokeMethod(&window, "showFanDialog"));
     ProbeDialog *first = window.probes.last();
     window.recievedPacket(makePacket(0x65, "\x02"));
-    QCOMPARE(first->received, QStringList{"fan 101"});
+    QCOMPARE(first->received, QStringList { "fan 101" });
 
     first->done(0);
     window.recievedPacket(makePacket(0x65, "\x02"));
@@ -269,7 +306,7 @@ void TestMainWindow::finishedDialogGetsNothing()
     ProbeDialog *second = window.probes.last();
     QVERIFY(second != first);
     window.recievedPacket(makePacket(0x65, "\x03"));
-    QCOMPARE(second->received, QStringList{"fan 101"});
+    QCOMPARE(second->received, QStringList { "fan 101" });
     QCOMPARE(first->received.size(), 1);
 }
 
@@ -281,8 +318,9 @@ void TestMainWindow::versionWarningAfterReceivePath()
     QVERIFY(window.warnings.isEmpty());
     QCOMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX761:h1.5,f2.G"));
     QTRY_COMPARE(window.warnings.size(), 1);
-    QCOMPARE(window.warnings.first(), QStringLiteral("Warning...|Could not decypher module version returned by the "
-                                                     "module.\nUsing default of HVX761.\n"));
+    QCOMPARE(window.warnings.first(),
+        QStringLiteral("Warning...|Could not decypher module version returned by the "
+                       "module.\nUsing default of HVX761.\n"));
     // The default identification stays not valid, so a second reply is read again.
     window.recievedPacket(makePacket(0x41, "HVX913:h1.0,f1.4"));
     QCOMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX913:h1.0,f1.4"));
@@ -336,13 +374,19 @@ void TestMainWindow::functionButtons_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<int>("warnings");
-    const QStringList base{"showKeypadPB", "showDisplayPB", "showTemperaturePB", "showFanPB", "showDOWPB", "showIOPB"};
+    const QStringList base { "showKeypadPB", "showDisplayPB", "showTemperaturePB", "showFanPB", "showDOWPB",
+        "showIOPB" };
     QTest::newRow("284") << "HVX284:h1.0,f1.0"
-                         << QStringList{"showKeypadPB", "showDisplayPB", "showTemperaturePB", "showIOPB", "showLiveDisplayPB"} << 0;
-    QTest::newRow("761 firmware 2.1") << "HVX761:h1.5,f2.1" << base + QStringList{"showLiveDisplayPB"} << 0;
-    QTest::newRow("913 firmware 1.4") << "HVX913:h1.0,f1.4"
-                                      << base + QStringList{"showAFCPB", "showLiveDisplayPB", "doUploadPB", "doDownloadPB"} << 0;
-    QTest::newRow("071D5") << "HVX071D5:h1.0,f1.1" << base + QStringList{"showAFCPB", "doUploadPB", "doDownloadPB"} << 0;
+                         << QStringList { "showKeypadPB", "showDisplayPB", "showTemperaturePB", "showIOPB",
+                                "showLiveDisplayPB" }
+                         << 0;
+    QTest::newRow("761 firmware 2.1")
+        << "HVX761:h1.5,f2.1" << base + QStringList { "showLiveDisplayPB" } << 0;
+    QTest::newRow("913 firmware 1.4")
+        << "HVX913:h1.0,f1.4"
+        << base + QStringList { "showAFCPB", "showLiveDisplayPB", "doUploadPB", "doDownloadPB" } << 0;
+    QTest::newRow("071D5") << "HVX071D5:h1.0,f1.1"
+                           << base + QStringList { "showAFCPB", "doUploadPB", "doDownloadPB" } << 0;
     QTest::newRow("unreadable version") << "HVX76" << base << 1;
 }
 
@@ -391,12 +435,18 @@ void TestMainWindow::sendEscapedCommand_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QByteArray>("sent");
-    QTest::newRow("escapes") << "HVX761:h1.5,f2.1" << "\\x01\\002ab\\\\\\b11111111" << "6 bytes"
-                             << QByteArray("\x01\x02" "ab\\\xFF");
-    QTest::newRow("empty") << "HVX761:h1.5,f2.1" << "" << "0 bytes" << QByteArray();
-    QTest::newRow("761 cut to 22") << "HVX761:h1.5,f2.1" << QString(30, 'q') << "30 bytes (truncated to 22)" << QByteArray(22, 'q');
-    QTest::newRow("913 cut to 124") << "HVX913:h1.0,f1.4" << QString(260, 'r') << "248 bytes (truncated to 124)"
-                                    << QByteArray(124, 'r');
+    QTest::newRow("escapes") << "HVX761:h1.5,f2.1"
+                             << "\\x01\\002ab\\\\\\b11111111"
+                             << "6 bytes"
+                             << QByteArray("\x01\x02"
+                                           "ab\\\xFF");
+    QTest::newRow("empty") << "HVX761:h1.5,f2.1"
+                           << ""
+                           << "0 bytes" << QByteArray();
+    QTest::newRow("761 cut to 22") << "HVX761:h1.5,f2.1" << QString(30, 'q') << "30 bytes (truncated to 22)"
+                                   << QByteArray(22, 'q');
+    QTest::newRow("913 cut to 124") << "HVX913:h1.0,f1.4" << QString(260, 'r')
+                                    << "248 bytes (truncated to 124)" << QByteArray(124, 'r');
 }
 
 void TestMainWindow::sendEscapedCommand()
@@ -426,7 +476,8 @@ void TestMainWindow::sendEscapedCommand()
 
     // The module's reply shows in the packet log, newest first.
     auto *log = child<QTableWidget>(&window, "packetFlowTW");
-    QTRY_VERIFY(log->rowCount() > 0 && log->item(0, 3) && log->item(0, 3)->text() == QStringLiteral("2 (ack)"));
+    QTRY_VERIFY(
+        log->rowCount() > 0 && log->item(0, 3) && log->item(0, 3)->text() == QStringLiteral("2 (ack)"));
     QCOMPARE(log->item(0, 2)->text(), QStringLiteral("incoming"));
     QCOMPARE(log->item(1, 2)->text(), QStringLiteral("outgoing"));
 }
@@ -558,7 +609,7 @@ void TestMainWindow::portThatCannotOpen()
 {
     TestWindow window;
     choosePort(&window, QStringLiteral("/nonexistent/ttyHV99"));
-    QCOMPARE(window.warnings, QStringList{"Error...|Could not open specified COM port."});
+    QCOMPARE(window.warnings, QStringList { "Error...|Could not open specified COM port." });
     QCOMPARE(child<QLabel>(&window, "statusL")->text(), QStringLiteral("Could not open COM port"));
     QCOMPARE(child<QComboBox>(&window, "comPort761CB")->count(), 1);
     QVERIFY(!child<QPushButton>(&window, "packetSendPB")->isEnabled());
