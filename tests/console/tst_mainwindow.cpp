@@ -119,6 +119,7 @@ private slots:
     void routing();
     void finishedDialogGetsNothing();
     void versionWarningAfterReceivePath();
+    void randomPackets();
     void pingOnceWhenAnswered();
     void twentyPingsWhenSilent();
     void functionButtons_data();
@@ -324,6 +325,42 @@ void TestMainWindow::versionWarningAfterReceivePath()
     // The default identification stays not valid, so a second reply is read again.
     window.recievedPacket(makePacket(0x41, "HVX913:h1.0,f1.4"));
     QCOMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX913:h1.0,f1.4"));
+}
+
+// Version replies and routed packets come from the module: random and mutated ones must leave a
+// consistent identification and never reach a closed dialog.
+void TestMainWindow::randomPackets()
+{
+    QRandomGenerator random(11);
+    const QByteArray valid[]
+        = { "HVX761:h1.5,f2.1", "HVX913:h1.0,f1.4", "HVX071D5:h1.0,f1.1", "HVX284:h1.0,f1.0" };
+    const uint8_t codes[]
+        = { 0x41, 0x80, 0x4E, 0x4D, 0x65, 0x62, 0x5E, 0x52, 0x82, 0x5B, 0x81, 0x54, 0x63, 0xC1 };
+    for (int round = 0; round < 200; ++round) {
+        TestWindow window;
+        window.provideAllDialogs();
+        const int opened = random.bounded(int(ModuleFunctionCount));
+        QVERIFY(QMetaObject::invokeMethod(&window, openingSlots[opened]));
+        int routed = 0;
+        connect(&window, &MainWindow::updateFanInformation, this, [&](hvPacket_t) { ++routed; });
+        for (int i = 0; i < 20; ++i) {
+            QByteArray data = valid[random.bounded(4)];
+            const int mutations = random.bounded(4);
+            for (int m = 0; m < mutations && !data.isEmpty(); ++m)
+                data[random.bounded(int(data.size()))] = char(random.bounded(256));
+            if (random.bounded(4) == 0)
+                data = data.left(random.bounded(int(data.size()) + 1));
+            if (random.bounded(4) == 0)
+                data.append(QByteArray(random.bounded(120), char(random.bounded(256))));
+            hvPacket_t packet = makePacket(codes[random.bounded(int(sizeof codes))], data);
+            window.recievedPacket(packet);
+        }
+        auto *info = child<QLineEdit>(&window, "moduleInfoLE");
+        QVERIFY(info->text().size() <= HV_PACKET_MAX_DATA);
+        if (opened != FanFunction)
+            QCOMPARE(routed, 0);
+        QCoreApplication::processEvents();
+    }
 }
 
 void TestMainWindow::pingOnceWhenAnswered()
