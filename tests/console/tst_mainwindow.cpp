@@ -665,6 +665,10 @@ void TestMainWindow::screenshot()
     QTest::keyClick(data, Qt::Key_Return);
     QTRY_VERIFY(child<QTableWidget>(&window, "packetFlowTW")->rowCount() >= 6);
     QVERIFY(!saveScreenshot(&window, QStringLiteral("quillon_mainwindow_913")).isEmpty());
+    child<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(1);
+    QVERIFY(!saveScreenshot(&window, QStringLiteral("quillon_stream_tab")).isEmpty());
+    child<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(2);
+    QVERIFY(!saveScreenshot(&window, QStringLiteral("quillon_about_tab")).isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)
