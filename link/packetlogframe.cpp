@@ -1,0 +1,303 @@
+#include "packetlogframe.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "packetlogformat.h"
+#include "ui_packetlogframe.h"
+
+namespace {
+
+const QBrush IncomingColour(QColor(255, 255, 210));
+const QBrush OutgoingColour(QColor(210, 255, 255));
+const QBrush AckColour(QColor(210, 255, 210));
+const QBrush ErrorColour(QColor(255, 180, 180));
+const QBrush ReportColour(QColor(240, 200, 255));
+const QBrush DebugColour(QColor(220, 220, 220));
+
+enum Column
+{
+    TimeColumn,
+    SinceColumn,
+    DirectionColumn,
+    TypeColumn,
+    LengthColumn,
+    CrcColumn,
+    DataColumn,
+    ColumnCount
+};
+
+// Longest wait before a busy table shows its new rows.
+constexpr int RepaintIntervalMs = 40;
+
+void makeTemplate(
+    QTableWidgetItem *item, const QFont &font, const QColor &background, Qt::Alignment alignment)
+{
+    item->setForeground(QBrush(Qt::black));
+    item->setBackground(QBrush(background));
+    item->setFont(font);
+    item->setTextAlignment(alignment);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+}
+
+QString wallClock()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+} // namespace
+
+PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
+    : QFrame(parent, Qt::WindowFlags())
+    , ui(new Ui::PacketLogFrame)
+    , edition(edition)
+{
+    ui->setupUi(this);
+
+    QFont monospace(QStringLiteral("Monospace"));
+    monospace.setStyleHint(QFont::TypeWriter);
+    const QFont courier(QStringLiteral("Courier New"));
+    makeTemplate(&packetTemplate, monospace, Qt::white, Qt::AlignCenter);
+    makeTemplate(&rawTemplate, courier, Qt::white, Qt::AlignCenter);
+    makeTemplate(&informationTemplate, courier, QColor(200, 200, 200), Qt::AlignLeft | Qt::AlignVCenter);
+
+    repaintTimer.setSingleShot(true);
+    repaintTimer.setInterval(RepaintIntervalMs);
+    connect(&repaintTimer, &QTimer::timeout, this, [this] { ui->packetFlowTW->setUpdatesEnabled(true); });
+    ui->packetFlowTW->verticalHeader()->setMinimumSectionSize(1);
+    ui->packetFlowTW->verticalHeader()->setDefaultSectionSize(RowHeight);
+    connect(ui->packetClearPB, SIGNAL(clicked()), this, SLOT(clearLog()));
+
+    showInformation = [this](const QString &text) { QMessageBox::information(this, tr("quillon"), text); };
+    askSaveFileName = [this] {
+        return QFileDialog::getSaveFileName(
+            this, tr("Save File"), QStringLiteral("quillon_log.csv"), tr("Log files (*.csv *.txt)"));
+    };
+
+    previousReading = 0;
+    clearLog();
+}
+
+PacketLogFrame::~PacketLogFrame()
+{
+    logFile.close();
+    delete ui;
+}
+
+void PacketLogFrame::clearLog()
+{
+    QTableWidget *table = ui->packetFlowTW;
+    table->clear();
+    table->clearSpans();
+    table->setRowCount(0);
+    table->setColumnCount(ColumnCount);
+    table->setHorizontalHeaderLabels(
+        { tr("time"), tr("since last"), tr("direction"), tr("type"), tr("length"), tr("CRC16"), tr("data") });
+    table->horizontalHeader()->show();
+    packetClock.start();
+    previousReading = 0;
+}
+
+void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet)
+{
+    logPacket(incoming, packet, false);
+}
+
+void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet, bool sendError)
+{
+    if (!isEnabled())
+        return;
+    const bool failed = !incoming && sendError;
+    addLogRow(incoming, packet, failed);
+    writeLogLine(incoming, packet, failed);
+}
+
+bool PacketLogFrame::rowWanted(bool incoming, uint8_t code) const
+{
+    if (!incoming)
+        return code < 0x40 && ui->filterOutgoingCB->isChecked();
+    if (code < 0x40)
+        return false;
+    if (code == HV_DEBUG_REPORT)
+        return ui->filterDebugCB->isChecked() && ui->filterReportsCB->isChecked();
+    if (code < 0x80 || code >= 0xC0)
+        return ui->filterIncomingCB->isChecked();
+    return ui->filterReportsCB->isChecked();
+}
+
+QString PacketLogFrame::sinceLast()
+{
+    if (edition == Designer) {
+        const qint32 reading = qint32(packetClock.elapsed());
+        const qint32 difference = reading - qint32(previousReading);
+        previousReading = reading;
+        return sinceLastTextMs(difference);
+    }
+    const qint64 reading = packetClock.nsecsElapsed();
+    const qint64 difference = reading - previousReading;
+    previousReading = reading;
+    return sinceLastText(difference);
+}
+
+void PacketLogFrame::setCell(
+    int column, const QTableWidgetItem &cellTemplate, const QString &text, const QBrush *background)
+{
+    QTableWidgetItem *item = cellTemplate.clone();
+    item->setText(text);
+    if (background)
+        item->setBackground(*background);
+    if (column == DataColumn)
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ui->packetFlowTW->setItem(0, column, item);
+}
+
+void PacketLogFrame::addLogRow(bool incoming, const hvPacket_t *packet, bool sendError)
+{
+    const uint8_t code = packet->command;
+    if (!rowWanted(incoming, code))
+        return;
+
+    beginRow();
+
+    setCell(TimeColumn, packetTemplate, wallClock(), nullptr);
+    setCell(SinceColumn, packetTemplate, sinceLast(), nullptr);
+    setCell(DirectionColumn, packetTemplate, incoming ? tr("incoming") : tr("outgoing"),
+        incoming ? &IncomingColour : &OutgoingColour);
+
+    const QBrush *typeColour = &OutgoingColour;
+    if (incoming) {
+        if (code == HV_DEBUG_REPORT)
+            typeColour = &DebugColour;
+        else if (code > 0xBF)
+            typeColour = &ErrorColour;
+        else if (code >= 0x80)
+            typeColour = &ReportColour;
+        else
+            typeColour = &AckColour;
+    }
+    setCell(TypeColumn, packetTemplate, packetTypeText(incoming, code), typeColour);
+    setCell(LengthColumn, packetTemplate, QString::number(packet->data_length), nullptr);
+
+    if (sendError) {
+        setCell(CrcColumn, packetTemplate, tr("N/A"), nullptr);
+        setCell(DataColumn, packetTemplate, tr("ERROR - DATA SEND FAILED!"), nullptr);
+    } else {
+        setCell(CrcColumn, packetTemplate, packetCrcText(packet), nullptr);
+        if (code >= 0xC0)
+            setCell(DataColumn, packetTemplate,
+                packetDataText(packet, ui->dataDisplayCB->currentIndex()) + packetErrorDetail(packet),
+                &ErrorColour);
+        else
+            setCell(DataColumn, packetTemplate, packetDataText(packet, ui->dataDisplayCB->currentIndex()),
+                nullptr);
+    }
+    finishRow();
+}
+
+void PacketLogFrame::logPacketRawData(int size)
+{
+    beginRow();
+    setCell(TimeColumn, rawTemplate, tr("(NA)"), nullptr);
+    setCell(SinceColumn, rawTemplate, tr("(NA)"), nullptr);
+    setCell(DirectionColumn, rawTemplate, tr("outgoing"), &OutgoingColour);
+    setCell(TypeColumn, rawTemplate, tr("raw-data"), &OutgoingColour);
+    setCell(LengthColumn, rawTemplate, QString::number(size), nullptr);
+    setCell(CrcColumn, rawTemplate, tr("N/A"), nullptr);
+    setCell(DataColumn, rawTemplate, tr("(image data)"), nullptr);
+    finishRow();
+}
+
+void PacketLogFrame::logInformation(QString string)
+{
+    beginRow();
+    QTableWidgetItem *item = informationTemplate.clone();
+    item->setText(string);
+    ui->packetFlowTW->setItem(0, 0, item);
+    ui->packetFlowTW->setSpan(0, 0, 1, DataColumn);
+    finishRow();
+}
+
+void PacketLogFrame::beginRow()
+{
+    QTableWidget *table = ui->packetFlowTW;
+    table->setUpdatesEnabled(false);
+    table->insertRow(0);
+    table->setRowHeight(0, RowHeight);
+    // The new row's cells are filled unannounced: each announcement makes the view measure the
+    // row's position anew, a walk over every row, and the whole table is repainted when the
+    // burst is over anyway.
+    table->model()->blockSignals(true);
+}
+
+void PacketLogFrame::finishRow()
+{
+    QTableWidget *table = ui->packetFlowTW;
+    table->model()->blockSignals(false);
+    table->setRowHeight(0, RowHeight);
+    if (table->rowCount() > MaxRows)
+        table->setRowCount(MaxRows);
+    if (!repaintTimer.isActive())
+        repaintTimer.start();
+}
+
+void PacketLogFrame::writeLogLine(bool incoming, const hvPacket_t *packet, bool sendError)
+{
+    if (!logFile.isOpen() || !logFile.isWritable())
+        return;
+    const int format = ui->dataFormatCB->currentIndex();
+    QByteArray bytes = packetFileLine(wallClock(), incoming, sendError, packet, format);
+    if (headerPending)
+        bytes.prepend(packetFileHeader(format));
+    // A line that did not reach the file is reported once and file logging ends; the table
+    // keeps going.
+    if (logFile.write(bytes) != bytes.size() || !logFile.flush()) {
+        reportFileError();
+        return;
+    }
+    headerPending = false;
+}
+
+void PacketLogFrame::setFileLogOff()
+{
+    logFile.close();
+    ui->fileLogEnableCB->setChecked(false);
+    ui->dataFormatCB->setEnabled(true);
+    ui->fileNameLE->setEnabled(true);
+    ui->fileLogSelectPB->setEnabled(true);
+}
+
+void PacketLogFrame::reportFileError()
+{
+    setFileLogOff();
+    showInformation(tr("Error, could not write to specified file."));
+}
+
+void PacketLogFrame::on_fileLogEnableCB_clicked(bool checked)
+{
+    logFile.close();
+    if (!checked) {
+        setFileLogOff();
+        return;
+    }
+    const QString name = ui->fileNameLE->text();
+    if (!name.isEmpty()) {
+        logFile.setFileName(name);
+        if (logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
+            && logFile.isWritable()) {
+            // Appending starts at the end: only a new or empty file gets the header. A pipe or
+            // device has no position and gets it once.
+            headerPending = logFile.pos() == 0;
+            ui->dataFormatCB->setEnabled(false);
+            ui->fileNameLE->setEnabled(false);
+            ui->fileLogSelectPB->setEnabled(false);
+            return;
+        }
+    }
+    reportFileError();
+}
+
+void PacketLogFrame::on_fileLogSelectPB_clicked()
+{
+    ui->fileNameLE->setText(askSaveFileName().trimmed());
+}

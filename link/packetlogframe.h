@@ -1,0 +1,81 @@
+#ifndef PACKETLOGFRAME_H
+#define PACKETLOGFRAME_H
+
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
+#include <QTableWidgetItem>
+#include <QTimer>
+
+#include "hvpacket.h"
+
+namespace Ui {
+class PacketLogFrame;
+}
+
+// The packet log: one table row per packet sent or received, newest first, at most 10000
+// rows, with an optional semicolon-separated file that receives every packet.
+class PacketLogFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // The designer's edition shows "since last" in whole milliseconds and seconds.
+    enum Edition
+    {
+        Console,
+        Designer
+    };
+
+    static constexpr int MaxRows = 10000;
+    static constexpr int RowHeight = 18;
+
+    explicit PacketLogFrame(QWidget *parent = nullptr, Edition edition = Console);
+    ~PacketLogFrame() override;
+
+    // Seams for tests: the information box and the save-file dialog (an empty result is a
+    // cancel).
+    std::function<void(const QString &text)> showInformation;
+    std::function<QString()> askSaveFileName;
+
+public slots:
+    void clearLog();
+    void logPacket(bool incoming, hvPacket_t *packet, bool sendError);
+    void logPacket(bool incoming, hvPacket_t *packet);
+    void logPacketRawData(int size);
+    void logInformation(QString string);
+
+private slots:
+    void on_fileLogEnableCB_clicked(bool checked);
+    void on_fileLogSelectPB_clicked();
+
+private:
+    void addLogRow(bool incoming, const hvPacket_t *packet, bool sendError);
+    void writeLogLine(bool incoming, const hvPacket_t *packet, bool sendError);
+    bool rowWanted(bool incoming, uint8_t code) const;
+    QString sinceLast();
+    void insertRow(const QTableWidgetItem &cellTemplate, const QStringList &texts, int dataColumn);
+    void setCell(
+        int column, const QTableWidgetItem &cellTemplate, const QString &text, const QBrush *background);
+    void beginRow();
+    void finishRow();
+    void setFileLogOff();
+    void reportFileError();
+
+    Ui::PacketLogFrame *ui;
+    Edition edition;
+    QElapsedTimer packetClock;
+    QFile logFile;
+    qint64 previousReading = 0;
+    bool headerPending = false;
+
+    QTableWidgetItem packetTemplate;
+    QTableWidgetItem rawTemplate;
+    QTableWidgetItem informationTemplate;
+    // Repaints of a busy table are gathered into one every interval.
+    QTimer repaintTimer;
+};
+
+#endif

@@ -1,0 +1,571 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <random>
+
+#include "packetlogformat.h"
+#include "packetlogframe.h"
+#include "pngdump.h"
+
+static hvPacket_t makePacket(uint8_t command, const QByteArray &data = QByteArray(), uint16_t crc = 0x1234)
+{
+    hvPacket_t p;
+    p.command = command;
+    p.data_length = uint8_t(data.size());
+    memcpy(p.data, data.constData(), size_t(data.size()));
+    p.crc = crc;
+    return p;
+}
+
+// Reads an escaped data text back into bytes; returns false on a malformed escape.
+static bool decodeEscaped(const QString &text, QByteArray *out)
+{
+    out->clear();
+    for (int i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\')) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+                return false;
+            out->append(char(c.unicode()));
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        const QChar kind = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (kind == QLatin1Char('x')) {
+            out->append(char(text.mid(i + 2, 2).toInt(&ok, 16)));
+            i += 4;
+        } else if (kind == QLatin1Char('b')) {
+            out->append(char(text.mid(i + 2, 8).toInt(&ok, 2)));
+            i += 10;
+        } else {
+            const int value = text.mid(i + 1, 3).toInt(&ok, 10);
+            ok = ok && value <= 255 && text.mid(i + 1, 3).size() == 3;
+            out->append(char(value));
+            i += 4;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+class TestPacketLogFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTableWidget *table(PacketLogFrame &frame)
+    {
+        return frame.findChild<QTableWidget *>(QStringLiteral("packetFlowTW"));
+    }
+    template <typename T> T *child(PacketLogFrame &frame, const char *name)
+    {
+        return frame.findChild<T *>(QLatin1String(name));
+    }
+    QString cell(PacketLogFrame &frame, int row, int column)
+    {
+        QTableWidgetItem *item = table(frame)->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QColor background(PacketLogFrame &frame, int row, int column)
+    {
+        return table(frame)->item(row, column)->background().color();
+    }
+    QStringList fileLines(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    }
+    // Turns the file log on with the given name; returns the texts of any information box.
+    QStringList enableFileLog(PacketLogFrame &frame, const QString &name, int format = 0)
+    {
+        QStringList boxes;
+        frame.showInformation = [&boxes](const QString &text) { boxes << text; };
+        child<QComboBox>(frame, "dataFormatCB")->setCurrentIndex(format);
+        child<QLineEdit>(frame, "fileNameLE")->setText(name);
+        child<QCheckBox>(frame, "fileLogEnableCB")->click();
+        frame.showInformation
+            = [](const QString &text) { QFAIL(qPrintable(QStringLiteral("unexpected box: ") + text)); };
+        return boxes;
+    }
+
+private slots:
+    void emptyLogHasItsColumns()
+    {
+        PacketLogFrame frame;
+        QCOMPARE(table(frame)->rowCount(), 0);
+        QCOMPARE(table(frame)->columnCount(), 7);
+        QStringList labels;
+        for (int i = 0; i < 7; ++i)
+            labels << table(frame)->horizontalHeaderItem(i)->text();
+        QCOMPARE(
+            labels, QStringList({ "time", "since last", "direction", "type", "length", "CRC16", "data" }));
+        QVERIFY(!table(frame)->horizontalHeader()->isHidden());
+    }
+
+    void packetRows_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QColor>("typeColour");
+        QTest::addColumn<QString>("dataText");
+        QTest::addColumn<QColor>("dataColour");
+        const QColor white(Qt::white), out(210, 255, 255), err(255, 180, 180);
+        const QByteArray mixed("A;\\\x01\xff", 5);
+        QTest::newRow("outgoing ascii")
+            << false << 0x1F << mixed << 0 << "31" << out << "A;\\092\\001\\255" << white;
+        QTest::newRow("decimal") << false << 0x1F << mixed << 1 << "31" << out << "\\065\\059\\092\\001\\255"
+                                 << white;
+        QTest::newRow("hex") << false << 0x1F << mixed << 2 << "31" << out << "\\x41\\x3b\\x5c\\x01\\xff"
+                             << white;
+        QTest::newRow("binary") << false << 0x01 << QByteArray("\x05\x80", 2) << 3 << "1" << out
+                                << "\\b00000101\\b10000000" << white;
+        QTest::newRow("no data") << false << 0x00 << QByteArray() << 2 << "0" << out << "NO DATA" << white;
+        QTest::newRow("ack") << true << 0x41 << QByteArray("hi") << 0 << "1 (ack)" << QColor(210, 255, 210)
+                             << "hi" << white;
+        QTest::newRow("report") << true << 0x80 << QByteArray("\x02", 1) << 0 << "128 (rpt)"
+                                << QColor(240, 200, 255) << "\\002" << white;
+        QTest::newRow("error, three bytes")
+            << true << 0xC5 << QByteArray("\x07\x00\x03", 3) << 0 << "5 (err)" << err
+            << "\\007\\000\\003 (subcommand=\\007 interface=\"Serial\" error-description=\"Invalid command "
+               "length/options\")"
+            << err;
+        QTest::newRow("error, two bytes")
+            << true << 0xE7 << QByteArray("\x04\x1a", 2) << 2 << "39 (err)" << err
+            << "\\x04\\x1a (interface=\"CANBus\" error-description=\"Storage is full\")" << err;
+        QTest::newRow("error, unknown interface and code")
+            << true << 0xC1 << QByteArray("\x09\x24", 2) << 2 << "1 (err)" << err
+            << "\\x09\\x24 (interface=\"\" error-description=\"Unknown error\")" << err;
+        QTest::newRow("error, one byte") << true << 0xE5 << QByteArray("\x02", 1) << 1 << "37 (err)" << err
+                                         << "\\002 (subcommand=\\002)" << err;
+        QTest::newRow("error, four bytes")
+            << true << 0xC2 << QByteArray("abcd") << 0 << "2 (err)" << err << "abcd" << err;
+        QTest::newRow("error, no data")
+            << true << 0xC0 << QByteArray() << 0 << "0 (err)" << err << "NO DATA" << err;
+    }
+    void packetRows()
+    {
+        QFETCH(bool, incoming);
+        QFETCH(int, command);
+        QFETCH(QByteArray, data);
+        QFETCH(int, format);
+        QFETCH(QString, type);
+        QFETCH(QColor, typeColour);
+        QFETCH(QString, dataText);
+        QFETCH(QColor, dataColour);
+
+        PacketLogFrame frame;
+        child<QComboBox>(frame, "dataDisplayCB")->setCurrentIndex(format);
+        hvPacket_t p = makePacket(uint8_t(command), data, 0xA50F);
+        frame.logPacket(incoming, &p);
+        QCOMPARE(table(frame)->rowCount(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$"))
+                    .match(cell(frame, 0, 0))
+                    .hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^\\d+\\.\\d(s|ms|us)$")).match(cell(frame, 0, 1)).hasMatch());
+        QCOMPARE(cell(frame, 0, 2), incoming ? QStringLiteral("incoming") : QStringLiteral("outgoing"));
+        QCOMPARE(background(frame, 0, 2), incoming ? QColor(255, 255, 210) : QColor(210, 255, 255));
+        QCOMPARE(cell(frame, 0, 3), type);
+        QCOMPARE(background(frame, 0, 3), typeColour);
+        QCOMPARE(cell(frame, 0, 4), QString::number(data.size()));
+        QCOMPARE(cell(frame, 0, 5), QStringLiteral("\\x0f\\xa5"));
+        QCOMPARE(cell(frame, 0, 6), dataText);
+        QCOMPARE(background(frame, 0, 6), dataColour);
+        QCOMPARE(table(frame)->rowHeight(0), 18);
+        QCOMPARE(Qt::Alignment(table(frame)->item(0, 6)->textAlignment()), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(Qt::Alignment(table(frame)->item(0, 2)->textAlignment()), Qt::Alignment(Qt::AlignCenter));
+        QVERIFY(!(table(frame)->item(0, 6)->flags() & Qt::ItemIsEditable));
+    }
+
+    void debugReportRow()
+    {
+        PacketLogFrame frame;
+        hvPacket_t p = makePacket(0xBE, "x");
+        child<QCheckBox>(frame, "filterDebugCB")->setChecked(true);
+        frame.logPacket(true, &p);
+        QCOMPARE(cell(frame, 0, 3), QStringLiteral("190 (dbg)"));
+        QCOMPARE(background(frame, 0, 3), QColor(220, 220, 220));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("unticked");
+        QTest::addColumn<bool>("debugTicked");
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("outgoing command") << "" << false << false << 0x05 << true;
+        QTest::newRow("outgoing above 0x3F") << "" << false << false << 0x45 << false;
+        QTest::newRow("outgoing filtered") << "filterOutgoingCB" << false << false << 0x05 << false;
+        QTest::newRow("incoming command code") << "" << false << true << 0x05 << false;
+        QTest::newRow("reply") << "" << false << true << 0x45 << true;
+        QTest::newRow("reply filtered") << "filterIncomingCB" << false << true << 0x45 << false;
+        QTest::newRow("error filtered") << "filterIncomingCB" << false << true << 0xC5 << false;
+        QTest::newRow("error kept when reports off") << "filterReportsCB" << false << true << 0xC5 << true;
+        QTest::newRow("report") << "" << false << true << 0x82 << true;
+        QTest::newRow("report filtered") << "filterReportsCB" << false << true << 0x82 << false;
+        QTest::newRow("debug by default") << "" << false << true << 0xBE << false;
+        QTest::newRow("debug ticked") << "" << true << true << 0xBE << true;
+        QTest::newRow("debug without reports") << "filterReportsCB" << true << true << 0xBE << false;
+    }
+    void filters()
+    {
+        QFETCH(QString, unticked);
+        QFETCH(bool, debugTicked);
+        QFETCH(bool, incoming);
+        QFETCH(int, command);
+        QFETCH(bool, shown);
+        PacketLogFrame frame;
+        if (!unticked.isEmpty())
+            child<QCheckBox>(frame, qPrintable(unticked))->setChecked(false);
+        child<QCheckBox>(frame, "filterDebugCB")->setChecked(debugTicked);
+        hvPacket_t p = makePacket(uint8_t(command), "ab");
+        frame.logPacket(incoming, &p);
+        QCOMPARE(table(frame)->rowCount(), shown ? 1 : 0);
+    }
+
+    void failedSendAndDisabledFrame()
+    {
+        PacketLogFrame frame;
+        hvPacket_t p = makePacket(0x1F, "text");
+        frame.logPacket(false, &p, true);
+        QCOMPARE(cell(frame, 0, 5), QStringLiteral("N/A"));
+        QCOMPARE(cell(frame, 0, 6), QStringLiteral("ERROR - DATA SEND FAILED!"));
+        hvPacket_t reply = makePacket(0x41, "ok");
+        frame.logPacket(true, &reply, true);
+        QCOMPARE(cell(frame, 0, 6), QStringLiteral("ok"));
+
+        frame.setEnabled(false);
+        frame.logPacket(false, &p);
+        QCOMPARE(table(frame)->rowCount(), 2);
+        frame.logPacketRawData(4096);
+        frame.logInformation(QStringLiteral("Connected"));
+        QCOMPARE(table(frame)->rowCount(), 4);
+    }
+
+    void rawAndInformationRows()
+    {
+        PacketLogFrame frame;
+        child<QCheckBox>(frame, "filterOutgoingCB")->setChecked(false);
+        frame.logPacketRawData(65536);
+        QStringList texts;
+        for (int c = 0; c < 7; ++c)
+            texts << cell(frame, 0, c);
+        QCOMPARE(
+            texts, QStringList({ "(NA)", "(NA)", "outgoing", "raw-data", "65536", "N/A", "(image data)" }));
+        QCOMPARE(background(frame, 0, 2), QColor(210, 255, 255));
+        QCOMPARE(background(frame, 0, 3), QColor(210, 255, 255));
+        QCOMPARE(table(frame)->item(0, 0)->font().family(), QStringLiteral("Courier New"));
+
+        frame.logInformation(QStringLiteral("Sending command set"));
+        QCOMPARE(cell(frame, 0, 0), QStringLiteral("Sending command set"));
+        QCOMPARE(table(frame)->columnSpan(0, 0), 6);
+        QCOMPARE(background(frame, 0, 0), QColor(200, 200, 200));
+        QCOMPARE(table(frame)->item(0, 6), nullptr);
+        QCOMPARE(table(frame)->rowCount(), 2);
+        QCOMPARE(table(frame)->rowHeight(0), 18);
+    }
+
+    void rowCap()
+    {
+        PacketLogFrame frame;
+        for (int i = 0; i < PacketLogFrame::MaxRows; ++i) {
+            hvPacket_t p = makePacket(0x00, QByteArray::number(i));
+            frame.logPacket(false, &p);
+        }
+        QCOMPARE(table(frame)->rowCount(), 10000);
+        QCOMPARE(cell(frame, 9999, 6), QStringLiteral("0"));
+        hvPacket_t p = makePacket(0x00, "newest");
+        frame.logPacket(false, &p);
+        QCOMPARE(table(frame)->rowCount(), 10000);
+        QCOMPARE(cell(frame, 0, 6), QStringLiteral("newest"));
+        QCOMPARE(cell(frame, 9999, 6), QStringLiteral("1"));
+        frame.logInformation(QStringLiteral("info"));
+        QCOMPARE(table(frame)->rowCount(), 10000);
+    }
+
+    // Repaints of a busy table are gathered, but the rows show once the burst is over.
+    void variedRowsAreShown()
+    {
+        PacketLogFrame frame;
+        frame.resize(900, 420);
+        frame.show();
+        child<QCheckBox>(frame, "filterDebugCB")->setChecked(true);
+        const hvPacket_t packets[] = { makePacket(0x01), makePacket(0x41, "HVX761:h1.5,f2.1"),
+            makePacket(0x1F, QByteArray("\x00\x01Hello\\", 8)),
+            makePacket(0xC5, QByteArray("\x07\x00\x03", 3)), makePacket(0x82, QByteArray("\x01\x02\x03", 3)),
+            makePacket(0xBE, "trace") };
+        for (hvPacket_t p : packets)
+            frame.logPacket(p.command >= 0x40, &p);
+        frame.logPacketRawData(4096);
+        frame.logInformation(QStringLiteral("Command set sent"));
+        QTRY_VERIFY(table(frame)->updatesEnabled());
+        saveScreenshot(&frame, QStringLiteral("packetlogframe"));
+    }
+
+    void clearLogRemovesRows_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("console") << int(PacketLogFrame::Console);
+        QTest::newRow("designer") << int(PacketLogFrame::Designer);
+    }
+    void clearLogRemovesRows()
+    {
+        QFETCH(int, edition);
+        PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
+        hvPacket_t p = makePacket(0x06);
+        for (int i = 0; i < 5; ++i)
+            frame.logPacket(false, &p);
+        frame.logInformation(QStringLiteral("spanning row"));
+        child<QPushButton>(frame, "packetClearPB")->click();
+        QCOMPARE(table(frame)->rowCount(), 0);
+        QCOMPARE(table(frame)->columnCount(), 7);
+        frame.logPacket(false, &p);
+        QCOMPARE(table(frame)->rowCount(), 1);
+        QCOMPARE(table(frame)->columnSpan(0, 0), 1);
+        const QString since = cell(frame, 0, 1);
+        if (edition == PacketLogFrame::Designer)
+            QVERIFY2(
+                QRegularExpression(QStringLiteral("^\\d+ms$")).match(since).hasMatch(), qPrintable(since));
+        else
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d(ms|us)$")).match(since).hasMatch(),
+                qPrintable(since));
+    }
+
+    void sinceLast_data()
+    {
+        QTest::addColumn<qint64>("nanoseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("850.2us") << qint64(850200) << "850.2us";
+        QTest::newRow("999999 ns") << qint64(999999) << "1000.0us";
+        QTest::newRow("1 ms") << qint64(1000000) << "1.0ms";
+        QTest::newRow("15.3 ms") << qint64(15300000) << "15.3ms";
+        QTest::newRow("just under 1 s") << qint64(999999999) << "1000.0ms";
+        QTest::newRow("1 s") << qint64(1000000000) << "1.0s";
+        QTest::newRow("2.5 s") << qint64(2500000000) << "2.5s";
+        QTest::newRow("zero") << qint64(0) << "0.0us";
+    }
+    void sinceLast()
+    {
+        QFETCH(qint64, nanoseconds);
+        QFETCH(QString, text);
+        QCOMPARE(sinceLastText(nanoseconds), text);
+    }
+
+    void sinceLastDesigner_data()
+    {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "0ms";
+        QTest::newRow("1000") << 1000 << "1000ms";
+        QTest::newRow("1001") << 1001 << "1.001s";
+        QTest::newRow("65432") << 65432 << "65.432s";
+    }
+    void sinceLastDesigner()
+    {
+        QFETCH(int, milliseconds);
+        QFETCH(QString, text);
+        QCOMPARE(sinceLastTextMs(milliseconds), text);
+    }
+
+    void fileLines_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<bool>("sendError");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("tail");
+        const QByteArray mixed("A;\\\x01", 4);
+        QTest::newRow("ascii/decimal")
+            << 0 << false << false << 0x1F << mixed << "OUT;COMMAND;31;4;\\x34\\x12;A\\059\\092\\001";
+        QTest::newRow("decimal") << 1 << true << false << 0x5F << mixed
+                                 << "IN;REPLY;95;4;\\x34\\x12;\\065\\059\\092\\001";
+        QTest::newRow("hex") << 2 << false << true << 0x1F << mixed
+                             << "OUT-ERR;COMMAND;31;4;\\x34\\x12;\\x41\\x3b\\x5c\\x01";
+        QTest::newRow("full packet") << 3 << true << false << 0x82 << QByteArray("\x07", 1)
+                                     << "IN;\\x82\\x01\\x07\\x34\\x12";
+        QTest::newRow("empty data") << 0 << true << false << 0x40 << QByteArray()
+                                    << "IN;REPLY;64;0;\\x34\\x12;";
+        QTest::newRow("debug") << 0 << true << false << 0xBE << QByteArray("d")
+                               << "IN;DEBUG;190;1;\\x34\\x12;d";
+        QTest::newRow("error") << 0 << true << false << 0xC2 << QByteArray() << "IN;ERROR;194;0;\\x34\\x12;";
+        QTest::newRow("report") << 0 << true << false << 0x81 << QByteArray()
+                                << "IN;REPORT;129;0;\\x34\\x12;";
+        QTest::newRow("incoming command code")
+            << 0 << true << false << 0x01 << QByteArray() << "IN;COMMAND;1;0;\\x34\\x12;";
+        QTest::newRow("outgoing reply code")
+            << 0 << false << false << 0x41 << QByteArray() << "OUT;REPLY;65;0;\\x34\\x12;";
+    }
+    void fileLines()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, incoming);
+        QFETCH(bool, sendError);
+        QFETCH(int, command);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, tail);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        PacketLogFrame frame;
+        QVERIFY(enableFileLog(frame, path, format).isEmpty());
+        QVERIFY(!child<QComboBox>(frame, "dataFormatCB")->isEnabled());
+        QVERIFY(!child<QLineEdit>(frame, "fileNameLE")->isEnabled());
+        QVERIFY(!child<QPushButton>(frame, "fileLogSelectPB")->isEnabled());
+        hvPacket_t p = makePacket(uint8_t(command), data);
+        frame.logPacket(incoming, &p, sendError);
+
+        // Flushed per line: visible while the file is still open.
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0),
+            format == 3 ? QStringLiteral("time;direction;data")
+                        : QStringLiteral("time;direction;type;command;length;crc16;data"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d;"))
+                    .match(lines.at(1))
+                    .hasMatch());
+        QCOMPARE(lines.at(1).mid(13), tail);
+        QCOMPARE(lines.at(2), QString());
+    }
+
+    void appendingKeepsOneHeader()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quillon_log.csv"));
+        hvPacket_t p = makePacket(0x00, "ping");
+        {
+            PacketLogFrame frame;
+            QVERIFY(enableFileLog(frame, path).isEmpty());
+            frame.logPacket(false, &p);
+            child<QCheckBox>(frame, "fileLogEnableCB")->click();
+            QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
+            frame.logPacket(false, &p);
+        }
+        QCOMPARE(fileLines(path).size(), 3);
+        {
+            PacketLogFrame frame;
+            QVERIFY(enableFileLog(frame, path, 3).isEmpty());
+            frame.setEnabled(false);
+            frame.logPacket(false, &p);
+            frame.setEnabled(true);
+            frame.logPacket(false, &p);
+            frame.logPacketRawData(10);
+            frame.logInformation(QStringLiteral("not in the file"));
+        }
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.filter(QStringLiteral("time;")).size(), 1);
+        QVERIFY(lines.at(2).endsWith(QLatin1String("OUT;\\x00\\x04\\x70\\x69\\x6e\\x67\\x34\\x12")));
+    }
+
+    void fileThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty name") << "";
+        QTest::newRow("a folder") << "<dir>";
+        QTest::newRow("missing folder") << "<dir>/absent/log.csv";
+    }
+    void fileThatCannotBeOpened()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        name.replace(QStringLiteral("<dir>"), dir.path());
+        PacketLogFrame frame;
+        QCOMPARE(enableFileLog(frame, name), QStringList({ "Error, could not write to specified file." }));
+        QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
+        QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
+        QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
+        QVERIFY(child<QPushButton>(frame, "fileLogSelectPB")->isEnabled());
+    }
+
+    // A device that takes no data: the failure is reported once, file logging ends and the
+    // table keeps every packet.
+    void writeFailureSwitchesFileLogOff()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        PacketLogFrame frame;
+        QVERIFY(enableFileLog(frame, QStringLiteral("/dev/full")).isEmpty());
+        QVERIFY(child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
+        QStringList boxes;
+        frame.showInformation = [&boxes](const QString &text) { boxes << text; };
+        hvPacket_t p = makePacket(0x00, "x");
+        for (int i = 0; i < 5; ++i)
+            frame.logPacket(false, &p);
+        QCOMPARE(boxes, QStringList({ "Error, could not write to specified file." }));
+        QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
+        QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
+        QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
+        QCOMPARE(table(frame)->rowCount(), 5);
+    }
+
+    void fileChooserFillsTheName()
+    {
+        PacketLogFrame frame;
+        QLineEdit *name = child<QLineEdit>(frame, "fileNameLE");
+        frame.askSaveFileName = [] { return QStringLiteral("  /tmp/my log.csv \n"); };
+        child<QPushButton>(frame, "fileLogSelectPB")->click();
+        QCOMPARE(name->text(), QStringLiteral("/tmp/my log.csv"));
+        frame.askSaveFileName = [] { return QString(); };
+        child<QPushButton>(frame, "fileLogSelectPB")->click();
+        QCOMPARE(name->text(), QString());
+    }
+
+    // Random packets in every format: each table text and file line decodes back to the bytes
+    // of the packet, and nothing reads past the record.
+    void everyFormatDecodesToItsBytes()
+    {
+        std::mt19937 random(77);
+        for (int round = 0; round < 3000; ++round) {
+            hvPacket_t p;
+            p.command = uint8_t(random());
+            p.data_length = uint8_t(random() % 140);
+            for (uint8_t &b : p.data)
+                b = random() % 4 ? uint8_t(random()) : uint8_t("\\;x0b"[random() % 5]);
+            p.crc = uint16_t(random());
+            const int n = qMin<int>(p.data_length, HV_PACKET_MAX_DATA);
+            const QByteArray bytes(reinterpret_cast<const char *>(p.data), n);
+            QByteArray decoded;
+            for (int format = 0; format < 4; ++format) {
+                const QString text = packetDataText(&p, format);
+                if (n == 0) {
+                    QCOMPARE(text, QStringLiteral("NO DATA"));
+                    continue;
+                }
+                QVERIFY2(decodeEscaped(text, &decoded), qPrintable(text));
+                QCOMPARE(decoded, bytes);
+            }
+            for (int format = 0; format < 3; ++format) {
+                const QString line
+                    = QString::fromUtf8(packetFileLine(QStringLiteral("t"), true, false, &p, format));
+                QVERIFY(line.endsWith(QLatin1Char('\n')));
+                const QStringList fields = line.chopped(1).split(QLatin1Char(';'));
+                QCOMPARE(fields.size(), 7);
+                QVERIFY(decodeEscaped(fields.at(6), &decoded));
+                QCOMPARE(decoded, bytes);
+            }
+            const QString full = QString::fromUtf8(packetFileLine(QStringLiteral("t"), true, false, &p, 3));
+            QVERIFY(decodeEscaped(full.section(QLatin1Char(';'), 2).chopped(1), &decoded));
+            QCOMPARE(decoded.size(), n + 4);
+            QCOMPARE(decoded.mid(2, n), bytes);
+        }
+    }
+};
+
+QTEST_MAIN(TestPacketLogFrame)
+#include "tst_packetlogframe.moc"
