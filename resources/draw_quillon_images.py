@@ -40,7 +40,7 @@ def close_icon(x, y):
 
 def banner(x, y):
     # White field with a row of blocks in the module colours.
-    if 20 <= y <= 61 and 24 <= x <= 240:
+    if 20 <= y <= 61 and 24 <= x < 240:
         block = (x - 24) // 27
         if (x - 24) % 27 < 21:
             shade = 60 + block * 18

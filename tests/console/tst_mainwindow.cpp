@@ -664,6 +664,8 @@ void TestMainWindow::screenshot()
     data->setText(QStringLiteral("\\x01hello"));
     QTest::keyClick(data, Qt::Key_Return);
     QTRY_VERIFY(child<QTableWidget>(&window, "packetFlowTW")->rowCount() >= 6);
+    // The log gathers its repaints; grab once it paints again.
+    QTRY_VERIFY(child<QTableWidget>(&window, "packetFlowTW")->updatesEnabled());
     QVERIFY(!saveScreenshot(&window, QStringLiteral("quillon_mainwindow_913")).isEmpty());
     child<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(1);
     QVERIFY(!saveScreenshot(&window, QStringLiteral("quillon_stream_tab")).isEmpty());
