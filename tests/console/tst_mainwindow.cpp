@@ -18,6 +18,8 @@
 #include "modulefunctions.h"
 #include "moduleversion.h"
 #include "pngdump.h"
+#include "portscombobox.h"
+#include "serialportenumerator.h"
 #include "simmodule.h"
 
 // Stands in for a feature dialog: records what the window routes to it.
@@ -132,6 +134,7 @@ private slots:
     void closing();
     void tabChangeDuringPingTest();
     void portThatCannotOpen();
+    void chooserListsLinkedModule();
     void screenshot();
 
 private:
@@ -650,6 +653,29 @@ void TestMainWindow::portThatCannotOpen()
     QCOMPARE(child<QLabel>(&window, "statusL")->text(), QStringLiteral("Could not open COM port"));
     QCOMPARE(child<QComboBox>(&window, "comPort761CB")->count(), 1);
     QVERIFY(!child<QPushButton>(&window, "packetSendPB")->isEnabled());
+}
+
+// The way a user meets the standalone simulated module: linked into the device folder as ttyHV<n>,
+// listed by the chooser's popup and picked there.
+void TestMainWindow::chooserListsLinkedModule()
+{
+    SimModule module(QStringLiteral("HVX761:h1.5,f2.1"));
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("dev")));
+    QVERIFY(QFile::link(module.devicePath(), root.filePath(QStringLiteral("dev/ttyHV0"))));
+    SerialPortEnumerator::setRootPath(root.path());
+    SerialPortEnumerator::setModelLookup([](const QString &) { return QString(); });
+
+    TestWindow window;
+    auto *chooser = child<PortsComboBox>(&window, "comPort761CB");
+    chooser->refreshPortList();
+    const int index = chooser->findText(QStringLiteral("ttyHV0"));
+    SerialPortEnumerator::setRootPath(QString());
+    SerialPortEnumerator::setModelLookup(nullptr);
+    QVERIFY(index > 0);
+    chooser->setCurrentIndex(index);
+    QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX761:h1.5,f2.1"));
 }
 
 void TestMainWindow::screenshot()
