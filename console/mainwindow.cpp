@@ -195,6 +195,11 @@ void MainWindow::on_comPort761CB_currentIndexChanged(int index)
     fillCommandCombo(HV_MASK_NOT_IDENTIFIED);
     setCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
+    // Those events may have closed the port again (a port error, a change of tab).
+    if (!packetInterface->isOpen()) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
 
     pingTest = new ConnectPingTest(this);
     connect(pingTest, SIGNAL(sendPacket(hvPacket_t)), this, SLOT(sendPacket(hvPacket_t)));
@@ -281,7 +286,8 @@ void MainWindow::handleVersionReply(const hvPacket_t *packet)
         moduleVersion.model = 761;
         moduleVersion.hwMajor = moduleVersion.hwMinor = moduleVersion.fwMajor = moduleVersion.fwMinor = 0;
         moduleVersion.modelMask = 0x40;
-        // Not from here: a nested event loop inside the receive path could close the port under it.
+        // Shown once the receive path has returned: the box's nested event loop could otherwise
+        // run a queued port error that closes the port under it.
         QMetaObject::invokeMethod(this, "showVersionWarning", Qt::QueuedConnection);
     }
     ui->moduleInfoLE->setText(QString::fromLatin1(reinterpret_cast<const char *>(packet->data), length));
