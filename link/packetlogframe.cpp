@@ -106,7 +106,7 @@ void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet)
 
 void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet, bool sendError)
 {
-    if (!isEnabled())
+    if (!isEnabled() || !packet)
         return;
     const bool failed = !incoming && sendError;
     addLogRow(incoming, packet, failed);
