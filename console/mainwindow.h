@@ -1,0 +1,124 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+#include "hvpacket.h"
+#include "modulefunctions.h"
+#include "moduleversion.h"
+
+class QDialog;
+class QPushButton;
+class QSemaphore;
+class ConnectPingTest;
+class PacketLogFrame;
+class hvPacketInterface;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The console's window: connects to one module, identifies it, sends any command and routes
+// the module's replies and reports to the open feature dialogs.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+signals:
+    void updateDisplayBrightnessContrast(int brightness, int contrast);
+    void updateDOWDeviceInformation(hvPacket_t packet);
+    void updateTempInformation(hvPacket_t packet);
+    void updateFanInformation(hvPacket_t packet);
+    void updateDOWInformation(uchar *data, int dataLength);
+    void updateGPIOInformation(hvPacket_t packet);
+    void updateKeypadKey(int key);
+    void updateAFCInformation(hvPacket_t packet);
+
+private slots:
+    void moduleTabChanged(int ret);
+    void sendDataPacket();
+    void showKeypadDialog();
+    void keypadDialogClosed(int ret);
+    void showDisplayDialog();
+    void displayDialogClosed(int ret);
+    void showTemperatureDialog();
+    void temperatureDialogClosed(int ret);
+    void showFanDialog();
+    void fanDialogClosed(int ret);
+    void showDOWDialog();
+    void DOWDialogClosed(int ret);
+    void showIODialog();
+    void IODialogClosed(int ret);
+    void showLiveDisplayDialog();
+    void liveDisplayDialogClosed(int ret);
+    void doFileUpload();
+    void doFileDownload();
+    void packetTypeSelected(int ret);
+    void updateOutDataLength(QString editedString);
+    void on_showAFCPB_clicked();
+    void afcDialog_finished(int ret);
+    void on_comPort761CB_currentIndexChanged(int index);
+    void on_portClose761TB_clicked();
+    void showVersionWarning();
+
+public slots:
+    void recievedPacket(hvPacket_t packet);
+    void pingTestComplete();
+    void sendPacket(hvPacket_t packet);
+    void refreshModuleInfo();
+    void fileUploadDialogClosed(int ret);
+    void fileDownloadDialogClosed(int ret);
+    void portError(QString reason);
+
+protected:
+    // Creates the dialog of one module function, connected to the window's routing signals it
+    // needs; returns null when the module has no such dialog.
+    using DialogFactory = std::function<QDialog *()>;
+    // A function's button is enabled only once its dialog can be created.
+    void setDialogFactory(ModuleFunction function, DialogFactory factory);
+
+    // Seam for the message boxes, so that a test can answer them.
+    std::function<void(const QString &title, const QString &text)> showWarning;
+
+private:
+    struct DialogSlot
+    {
+        QDialog *dialog = nullptr;
+        bool open = false;
+        DialogFactory factory;
+    };
+
+    void resetPacketTab();
+    void disableStreamControls();
+    void updateModuleFunctions();
+    void updateFunctionButtons();
+    void handleVersionReply(const hvPacket_t *packet);
+    void fillCommandCombo(int mask);
+    void openDialog(ModuleFunction function);
+    void dialogClosed(ModuleFunction function);
+    void deleteDialog(ModuleFunction function);
+    void stopPingTest();
+    QPushButton *functionButton(ModuleFunction function) const;
+
+    Ui::MainWindow *ui;
+    bool legacyCom = false;
+    bool allCommands = false;
+    hvPacketInterface *packetInterface = nullptr;
+    ModuleVersion moduleVersion;
+    PacketLogFrame *packetLog = nullptr;
+    DialogSlot dialogs[ModuleFunctionCount];
+    ConnectPingTest *pingTest = nullptr;
+    // True from the end of a ping test on an open port until the port closes.
+    bool moduleConnected = false;
+    static constexpr int DataTextCount = 255;
+    QString dataTexts[DataTextCount];
+};
+
+#endif
