@@ -94,11 +94,6 @@ const uint8_t *hvfRecord(const FontFileHeader *header, const uint8_t *data, int 
     return data + HVF_HEADER_SIZE + size_t(code - header->firstChar) * hvfRecordSize(header);
 }
 
-int hvfGrey(int red, int green, int blue)
-{
-    return (11 * red + 16 * green + 5 * blue) >> 5;
-}
-
 uint8_t hvfShadeOfGrey(int grey)
 {
     if (grey < 0)

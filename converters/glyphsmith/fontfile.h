@@ -76,8 +76,7 @@ int hvfDecode(const uint8_t *data, size_t size, FontFileHeader *header, size_t *
 // hvfDecode returned HVF_OK for the same data.
 const uint8_t *hvfRecord(const FontFileHeader *header, const uint8_t *data, int code);
 
-// Grey value of a pixel and the shade steps between it and the file's 0 (white) to 7 (black).
-int hvfGrey(int red, int green, int blue);
+// The shade steps between a grey value and the file's 0 (white) to 7 (black).
 uint8_t hvfShadeOfGrey(int grey);
 int hvfGreyOfShade(uint8_t shade);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "fontfile.h"
+#include "greyvalue.h"
 
 namespace glyphsmith {
 
@@ -29,7 +30,7 @@ int stepGrey(int grey, bool lighter)
 
 int greyOf(QRgb pixel)
 {
-    return hvfGrey(qRed(pixel), qGreen(pixel), qBlue(pixel));
+    return greyValue(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
 
 QFont glyphFont(QFont font, int pointSize, bool aa)

@@ -5,6 +5,7 @@
 
 #include <QTransform>
 
+#include "greyvalue.h"
 #include "reelsmith/hvmfile.h"
 
 namespace reelsmith {
@@ -55,7 +56,7 @@ QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode)
 
 static inline uint8_t pixelGrey(uint32_t pixel)
 {
-    return hvmGrey(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF));
+    return uint8_t(greyValue(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)));
 }
 
 void greyFrame(QImage *picture, bool negative)

@@ -43,8 +43,6 @@ enum {
 enum { HVM_FRAME_RATE_CHOICES = 5 };
 extern const uint8_t hvmFrameTimeCodes[HVM_FRAME_RATE_CHOICES];
 
-/* The grey of a pixel as the module's converters compute it. */
-inline uint8_t hvmGrey(int r, int g, int b) { return uint8_t((11 * r + 16 * g + 5 * b) >> 5); }
 /* A grey as a frame byte: 1 and 254 move to 2 and 255 to leave the codes free. */
 inline uint8_t hvmFrameByte(uint8_t grey) { return uint8_t(grey + (grey == HVM_CODE_SKIP) + (grey == HVM_CODE_RUN)); }
 

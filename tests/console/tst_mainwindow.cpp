@@ -21,6 +21,7 @@
 #include "portscombobox.h"
 #include "serialportenumerator.h"
 #include "simmodule.h"
+#include "testpackets.h"
 
 // Stands in for a feature dialog: records what the window routes to it.
 class ProbeDialog : public QDialog
@@ -92,15 +93,6 @@ static const char *const buttonNames[ModuleFunctionCount] = {
     "doUploadPB",
     "doDownloadPB",
 };
-
-static hvPacket_t makePacket(uint8_t command, const QByteArray &data)
-{
-    hvPacket_t packet;
-    packet.command = command;
-    packet.data_length = uint8_t(qMin(int(data.size()), int(HV_PACKET_MAX_DATA)));
-    memcpy(packet.data, data.constData(), packet.data_length);
-    return packet;
-}
 
 template <typename T> static T *child(QWidget *window, const char *name)
 {

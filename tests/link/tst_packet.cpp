@@ -5,6 +5,7 @@
 #include "hvpacket.h"
 #include "hvpacketinterface.h"
 #include "ringbuffer.h"
+#include "testpackets.h"
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
 
@@ -15,14 +16,7 @@ static QByteArray wire(hvPacket_t p)
     return QByteArray(reinterpret_cast<const char *>(frame), n);
 }
 
-static QByteArray wire(uint8_t command, const QByteArray &data)
-{
-    hvPacket_t p;
-    p.command = command;
-    p.data_length = uint8_t(data.size());
-    memcpy(p.data, data.constData(), size_t(data.size()));
-    return wire(p);
-}
+static QByteArray wire(uint8_t command, const QByteArray &data) { return wire(makePacket(command, data)); }
 
 static void push(RingBuffer *ring, const QByteArray &bytes)
 {
@@ -128,10 +122,7 @@ private slots:
         QFETCH(int, sub);
         QFETCH(int, iface);
         QFETCH(int, error);
-        hvPacket_t p;
-        p.command = 0xE7;
-        p.data_length = uint8_t(data.size());
-        memcpy(p.data, data.constData(), size_t(data.size()));
+        const hvPacket_t p = makePacket(0xE7, data);
         hvErrorReply e;
         QCOMPARE(packetErrorReply(&p, &e), known);
         QCOMPARE(e.subCommand, sub);

@@ -2,20 +2,7 @@
 
 #include "hvpacketinterface.h"
 #include "simmodule.h"
-
-static hvPacket_t makePacket(uint8_t command, const QByteArray &data = QByteArray())
-{
-    hvPacket_t p;
-    p.command = command;
-    p.data_length = uint8_t(data.size());
-    memcpy(p.data, data.constData(), size_t(qMin<qsizetype>(data.size(), HV_PACKET_MAX_DATA)));
-    return p;
-}
-
-static QByteArray payload(const hvPacket_t &p)
-{
-    return QByteArray(reinterpret_cast<const char *>(p.data), p.data_length);
-}
+#include "testpackets.h"
 
 class TestPacketInterface : public QObject
 {
@@ -84,7 +71,7 @@ private slots:
         QTRY_COMPARE(spy.count(), 1);
         const hvPacket_t got = spy.at(0).at(0).value<hvPacket_t>();
         QCOMPARE(int(got.command), 0x40);
-        QCOMPARE(payload(got), QByteArray("abc"));
+        QCOMPARE(packetPayload(got), QByteArray("abc"));
     }
 
     void sendAndWaitResults_data()
@@ -120,13 +107,31 @@ private slots:
         QCOMPARE(received.count(), 0);
         if (result != hvPacketInterface::Timeout) {
             QCOMPARE(int(reply.command), answer);
-            QCOMPARE(payload(reply), QByteArray("ok"));
+            QCOMPARE(packetPayload(reply), QByteArray("ok"));
             QVERIFY(us > 0);
             // The unmatched report queued during the wait is handed out once the wait ends,
             // with no further serial input.
             QTRY_COMPARE(received.count(), 1);
             QCOMPARE(int(received.at(0).at(0).value<hvPacket_t>().command), 0x80);
         }
+    }
+
+    // A reply whose CRC is damaged on the line is never handed out as a packet.
+    void corruptReplySkipped()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        QSignalSpy received(&link, &hvPacketInterface::recievedPacket);
+        sim->setCorruptCrc(true);
+        hvPacket_t ping = makePacket(0x00, "lost");
+        QCOMPARE(link.sendAndWait(&ping, nullptr, 300), int(hvPacketInterface::Timeout));
+        sim->setCorruptCrc(false);
+        hvPacket_t again = makePacket(0x00, "found");
+        hvPacket_t reply;
+        QCOMPARE(link.sendAndWait(&again, &reply, 2000), int(hvPacketInterface::Reply));
+        QCOMPARE(packetPayload(reply), QByteArray("found"));
+        QTest::qWait(50);
+        QCOMPARE(received.count(), 0);
     }
 
     void sendAndWaitWithoutPort()
@@ -160,7 +165,7 @@ private slots:
         hvPacket_t version = makePacket(0x01);
         hvPacket_t reply;
         QCOMPARE(link.sendAndWait(&version, &reply, 2000), int(hvPacketInterface::Reply));
-        QCOMPARE(payload(reply), QByteArray("HVX761:h1.5,f2.1"));
+        QCOMPARE(packetPayload(reply), QByteArray("HVX761:h1.5,f2.1"));
     }
 
     void openCloseReopen()
@@ -177,7 +182,7 @@ private slots:
         hvPacket_t ping = makePacket(0x00, "again");
         hvPacket_t reply;
         QCOMPARE(link.sendAndWait(&ping, &reply, 2000), int(hvPacketInterface::Reply));
-        QCOMPARE(payload(reply), QByteArray("again"));
+        QCOMPARE(packetPayload(reply), QByteArray("again"));
         QVERIFY(link.openPort());
         QVERIFY(link.isOpen());
     }

@@ -13,13 +13,12 @@
 #include "packetlogformat.h"
 #include "packetlogframe.h"
 #include "pngdump.h"
+#include "testpackets.h"
 
-static hvPacket_t makePacket(uint8_t command, const QByteArray &data = QByteArray(), uint16_t crc = 0x1234)
+// A packet as the log receives it, with a CRC already filled in.
+static hvPacket_t loggedPacket(uint8_t command, const QByteArray &data = QByteArray(), uint16_t crc = 0x1234)
 {
-    hvPacket_t p;
-    p.command = command;
-    p.data_length = uint8_t(data.size());
-    memcpy(p.data, data.constData(), size_t(data.size()));
+    hvPacket_t p = makePacket(command, data);
     p.crc = crc;
     return p;
 }
@@ -169,7 +168,7 @@ private slots:
 
         PacketLogFrame frame;
         child<QComboBox>(frame, "dataDisplayCB")->setCurrentIndex(format);
-        hvPacket_t p = makePacket(uint8_t(command), data, 0xA50F);
+        hvPacket_t p = loggedPacket(uint8_t(command), data, 0xA50F);
         frame.logPacket(incoming, &p);
         QCOMPARE(table(frame)->rowCount(), 1);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$"))
@@ -194,7 +193,7 @@ private slots:
     void debugReportRow()
     {
         PacketLogFrame frame;
-        hvPacket_t p = makePacket(0xBE, "x");
+        hvPacket_t p = loggedPacket(0xBE, "x");
         child<QCheckBox>(frame, "filterDebugCB")->setChecked(true);
         frame.logPacket(true, &p);
         QCOMPARE(cell(frame, 0, 3), QStringLiteral("190 (dbg)"));
@@ -233,7 +232,7 @@ private slots:
         if (!unticked.isEmpty())
             child<QCheckBox>(frame, qPrintable(unticked))->setChecked(false);
         child<QCheckBox>(frame, "filterDebugCB")->setChecked(debugTicked);
-        hvPacket_t p = makePacket(uint8_t(command), "ab");
+        hvPacket_t p = loggedPacket(uint8_t(command), "ab");
         frame.logPacket(incoming, &p);
         QCOMPARE(table(frame)->rowCount(), shown ? 1 : 0);
     }
@@ -241,11 +240,11 @@ private slots:
     void failedSendAndDisabledFrame()
     {
         PacketLogFrame frame;
-        hvPacket_t p = makePacket(0x1F, "text");
+        hvPacket_t p = loggedPacket(0x1F, "text");
         frame.logPacket(false, &p, true);
         QCOMPARE(cell(frame, 0, 5), QStringLiteral("N/A"));
         QCOMPARE(cell(frame, 0, 6), QStringLiteral("ERROR - DATA SEND FAILED!"));
-        hvPacket_t reply = makePacket(0x41, "ok");
+        hvPacket_t reply = loggedPacket(0x41, "ok");
         frame.logPacket(true, &reply, true);
         QCOMPARE(cell(frame, 0, 6), QStringLiteral("ok"));
 
@@ -284,12 +283,12 @@ private slots:
     {
         PacketLogFrame frame;
         for (int i = 0; i < PacketLogFrame::MaxRows; ++i) {
-            hvPacket_t p = makePacket(0x00, QByteArray::number(i));
+            hvPacket_t p = loggedPacket(0x00, QByteArray::number(i));
             frame.logPacket(false, &p);
         }
         QCOMPARE(table(frame)->rowCount(), 10000);
         QCOMPARE(cell(frame, 9999, 6), QStringLiteral("0"));
-        hvPacket_t p = makePacket(0x00, "newest");
+        hvPacket_t p = loggedPacket(0x00, "newest");
         frame.logPacket(false, &p);
         QCOMPARE(table(frame)->rowCount(), 10000);
         QCOMPARE(cell(frame, 0, 6), QStringLiteral("newest"));
@@ -305,10 +304,10 @@ private slots:
         frame.resize(900, 420);
         frame.show();
         child<QCheckBox>(frame, "filterDebugCB")->setChecked(true);
-        const hvPacket_t packets[] = { makePacket(0x01), makePacket(0x41, "HVX761:h1.5,f2.1"),
-            makePacket(0x1F, QByteArray("\x00\x01Hello\\", 8)),
-            makePacket(0xC5, QByteArray("\x07\x00\x03", 3)), makePacket(0x82, QByteArray("\x01\x02\x03", 3)),
-            makePacket(0xBE, "trace") };
+        const hvPacket_t packets[] = { loggedPacket(0x01), loggedPacket(0x41, "HVX761:h1.5,f2.1"),
+            loggedPacket(0x1F, QByteArray("\x00\x01Hello\\", 8)),
+            loggedPacket(0xC5, QByteArray("\x07\x00\x03", 3)), loggedPacket(0x82, QByteArray("\x01\x02\x03", 3)),
+            loggedPacket(0xBE, "trace") };
         for (hvPacket_t p : packets)
             frame.logPacket(p.command >= 0x40, &p);
         frame.logPacketRawData(4096);
@@ -327,7 +326,7 @@ private slots:
     {
         QFETCH(int, edition);
         PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
-        hvPacket_t p = makePacket(0x06);
+        hvPacket_t p = loggedPacket(0x06);
         for (int i = 0; i < 5; ++i)
             frame.logPacket(false, &p);
         frame.logInformation(QStringLiteral("spanning row"));
@@ -427,7 +426,7 @@ private slots:
         QVERIFY(!child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(!child<QLineEdit>(frame, "fileNameLE")->isEnabled());
         QVERIFY(!child<QPushButton>(frame, "fileLogSelectPB")->isEnabled());
-        hvPacket_t p = makePacket(uint8_t(command), data);
+        hvPacket_t p = loggedPacket(uint8_t(command), data);
         frame.logPacket(incoming, &p, sendError);
 
         // Flushed per line: visible while the file is still open.
@@ -447,7 +446,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("quillon_log.csv"));
-        hvPacket_t p = makePacket(0x00, "ping");
+        hvPacket_t p = loggedPacket(0x00, "ping");
         {
             PacketLogFrame frame;
             QVERIFY(enableFileLog(frame, path).isEmpty());
@@ -504,7 +503,7 @@ private slots:
         QVERIFY(child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QStringList boxes;
         frame.showInformation = [&boxes](const QString &text) { boxes << text; };
-        hvPacket_t p = makePacket(0x00, "x");
+        hvPacket_t p = loggedPacket(0x00, "x");
         for (int i = 0; i < 5; ++i)
             frame.logPacket(false, &p);
         QCOMPARE(boxes, QStringList({ "Error, could not write to specified file." }));

@@ -5,17 +5,7 @@
 #include "hvpacketcoms.h"
 #include "hvserialcoms.h"
 #include "simmodule.h"
-
-static hvPacket_t makePacket(uint8_t command, const QByteArray &data)
-{
-    hvPacket_t p;
-    p.command = command;
-    p.data_length = uint8_t(data.size());
-    memcpy(p.data, data.constData(), size_t(qMin<qsizetype>(data.size(), HV_PACKET_MAX_DATA)));
-    return p;
-}
-
-static QByteArray payload(const hvPacket_t &p) { return QByteArray(reinterpret_cast<const char *>(p.data), p.data_length); }
+#include "testpackets.h"
 
 class TestPacketComs : public QObject
 {
@@ -110,7 +100,7 @@ private slots:
         QVERIFY(!got);
         sim->sendRaw(frame.right(1));
         QTRY_VERIFY(got = got || coms->receivePacket(&p));
-        QCOMPARE(payload(p), QByteArray(60, 's'));
+        QCOMPARE(packetPayload(p), QByteArray(60, 's'));
         QCOMPARE(coms->bufferedBytes(), 0u);
     }
 
@@ -194,7 +184,7 @@ private slots:
 private:
     static QString describe(const hvPacket_t &p)
     {
-        return QStringLiteral("%1:%2").arg(p.command, 2, 16, QLatin1Char('0')).arg(QString::fromLatin1(payload(p).toHex()));
+        return QStringLiteral("%1:%2").arg(p.command, 2, 16, QLatin1Char('0')).arg(QString::fromLatin1(packetPayload(p).toHex()));
     }
 
     void collect(QStringList *got)

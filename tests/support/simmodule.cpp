@@ -83,12 +83,6 @@ QByteArray SimModule::frame(uint8_t command, const QByteArray &data)
     return bytes;
 }
 
-void SimModule::setVersionText(const QString &text)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    version = text;
-}
-
 void SimModule::setHandler(uint8_t command, Handler handler)
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -99,14 +93,6 @@ void SimModule::setRawHandler(RawHandler handler)
 {
     std::lock_guard<std::mutex> guard(lock);
     rawHandler = std::move(handler);
-}
-
-void SimModule::clearHandler(uint8_t command) { setHandler(command, Handler()); }
-
-void SimModule::setGenericReplies(bool on)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    generic = on;
 }
 
 void SimModule::setNoiseBeforeReply(const QByteArray &bytes)
@@ -151,8 +137,6 @@ void SimModule::setFaultShares(double drop, double corrupt, double delay, double
     shareDelayMs = delayMs;
     random.seed(seed);
 }
-
-void SimModule::sendFrame(uint8_t command, const QByteArray &data) { writeAll(frame(command, data)); }
 
 void SimModule::sendRaw(const QByteArray &bytes) { writeAll(bytes); }
 
@@ -297,7 +281,7 @@ void SimModule::answer(const SimFrame &request)
 {
     QList<QByteArray> out;
     Handler handler;
-    bool mangleCrc, splitIt, genericOn;
+    bool mangleCrc, splitIt;
     int pause, delay;
     QByteArray noiseBytes;
     QString versionText;
@@ -314,7 +298,6 @@ void SimModule::answer(const SimFrame &request)
         delay = delayMs;
         noiseBytes = noise;
         versionText = version;
-        genericOn = generic;
         lateMs = shareDelayMs;
         std::uniform_real_distribution<double> share(0.0, 1.0);
         const double roll = share(random);
@@ -334,7 +317,7 @@ void SimModule::answer(const SimFrame &request)
         out.append(frame(0x40, request.data));
     } else if (request.command == 0x01) {
         out.append(frame(0x41, versionText.toLatin1()));
-    } else if (request.command < 0x40 && genericOn) {
+    } else if (request.command < 0x40) {
         out.append(frame(uint8_t(request.command | 0x40), QByteArray()));
     }
     if (out.isEmpty())

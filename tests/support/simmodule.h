@@ -43,15 +43,12 @@ public:
     static uint16_t crc(const QByteArray &bytes);
     static QByteArray frame(uint8_t command, const QByteArray &data);
 
-    void setVersionText(const QString &text);
+    // Commands without a handler get an empty reply (code + 0x40); ping and version have their own.
     void setHandler(uint8_t command, Handler handler);
     // Takes all incoming bytes in place of the frame parser, on the module's thread, for a peer
     // that speaks no packets (a bootloader); it answers through sendRaw().
     using RawHandler = std::function<void(const QByteArray &bytes)>;
     void setRawHandler(RawHandler handler);
-    void clearHandler(uint8_t command);
-    // Commands without a handler are answered with an empty reply (code + 0x40) when on.
-    void setGenericReplies(bool on);
 
     void setNoiseBeforeReply(const QByteArray &noise);
     void setSplitReplies(bool on, int pauseMs = 30);
@@ -63,7 +60,6 @@ public:
     void setFaultShares(double drop, double corrupt, double delay, double error, int delayMs = 200,
                         unsigned seed = 1);
 
-    void sendFrame(uint8_t command, const QByteArray &data);
     void sendRaw(const QByteArray &bytes);
     void vanish();
 
@@ -99,7 +95,6 @@ private:
     QString version;
     std::function<void(const SimFrame &, QList<QByteArray> &)> handlers[256];
     RawHandler rawHandler;
-    bool generic = true;
     QByteArray noise;
     bool split = false;
     int splitPauseMs = 30;
