@@ -1,0 +1,2 @@
+hv_add_qtest(tst_propertydelegate SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_propertydelegate.cpp
+             ${CMAKE_CURRENT_LIST_DIR}/probeobject.h LIBS engineobjects)
