@@ -1,12 +1,21 @@
-// Host side for the tests of the simulated module: the product's packet interface on the
-// module's device, and one request with its reply.
+// Host side for the tests of the simulated module: a module with the product's packet
+// interface open on its device, and one request with its reply.
 #ifndef SIMHOST_H
 #define SIMHOST_H
 
 #include <QByteArray>
 
 #include "hvpacketinterface.h"
+#include "simmodule.h"
 #include "testpackets.h"
+
+struct SimHost
+{
+    SimModule sim;
+    hvPacketInterface link{nullptr, sim.devicePath(), 115200};
+
+    bool open() { return sim.isValid() && link.openPort(); }
+};
 
 struct SimHostReply
 {

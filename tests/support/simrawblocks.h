@@ -35,7 +35,7 @@ struct SimRawBlock
 {
     SimFrame after; // the packet that the block followed
     QByteArray bytes; // every byte taken, exactly as received
-    QByteArray pixels; // run-length blocks only: the decoded pixels
+    QByteArray pixels; // run-length blocks only: every decoded pixel, also a last run's overshoot
     bool complete = false; // false when the idle timeout ended it early
 };
 

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "simhost.h"
-#include "simmodule.h"
 
 namespace {
 
@@ -20,22 +19,19 @@ class TestSimBoard : public QObject
 private slots:
     void init()
     {
-        sim.reset(new SimModule);
-        QVERIFY(sim->isValid());
-        link.reset(new hvPacketInterface(nullptr, sim->devicePath(), 115200));
-        QVERIFY(link->openPort());
+        host.reset(new SimHost);
+        QVERIFY(host->open());
     }
     void cleanup()
     {
-        link.reset();
-        sim.reset();
+        host.reset();
     }
 
     void handlersShareEachBoardsState()
     {
         // Sub-command 1 sets a board's powers, sub-command 2 reads them back: two handlers,
         // one record per board.
-        sim->board().setSubHandler(1, [](SimBoard &boards, const SimFrame &r, QList<QByteArray> &out) {
+        host->sim.board().setSubHandler(1, [](SimBoard &boards, const SimFrame &r, QList<QByteArray> &out) {
             SimBoardState *board = boards.stateOf(r);
             if (!board || r.data.size() != 6) {
                 out.append(SimModule::errorFrame(0x25, 1, SimErrorInvalidLength));
@@ -44,28 +40,28 @@ private slots:
             board->part<FanPowers>().powers = r.data.mid(2);
             out.append(SimBoard::reply(1, uint8_t(r.data[1])));
         });
-        sim->board().setSubHandler(2, [](SimBoard &boards, const SimFrame &r, QList<QByteArray> &out) {
+        host->sim.board().setSubHandler(2, [](SimBoard &boards, const SimFrame &r, QList<QByteArray> &out) {
             SimBoardState *board = boards.stateOf(r);
             if (board)
                 out.append(SimBoard::reply(2, uint8_t(r.data[1]), board->part<FanPowers>().powers));
         });
 
-        QCOMPARE(ask(*link, 0x25, QByteArray::fromHex("01030a141e28")).data, QByteArray::fromHex("0103"));
-        SimHostReply r = ask(*link, 0x25, QByteArray::fromHex("0203"));
+        QCOMPARE(ask(host->link, 0x25, QByteArray::fromHex("01030a141e28")).data, QByteArray::fromHex("0103"));
+        SimHostReply r = ask(host->link, 0x25, QByteArray::fromHex("0203"));
         QCOMPARE(r.command, uint8_t(0x65));
         QCOMPARE(r.data, QByteArray::fromHex("02030a141e28"));
-        QCOMPARE(ask(*link, 0x25, QByteArray::fromHex("0204")).data, QByteArray::fromHex("020400000000"));
+        QCOMPARE(ask(host->link, 0x25, QByteArray::fromHex("0204")).data, QByteArray::fromHex("020400000000"));
 
         // A test sets state while the module runs; board numbers past the last have no state.
-        sim->board().access([](SimBoard &boards) {
+        host->sim.board().access([](SimBoard &boards) {
             boards.state(31)->part<FanPowers>().powers = QByteArray::fromHex("01020304");
             QVERIFY(!boards.state(SimBoard::BoardCount));
             QVERIFY(!boards.state(-1));
         });
-        QCOMPARE(ask(*link, 0x25, QByteArray::fromHex("021f")).data, QByteArray::fromHex("021f01020304"));
+        QCOMPARE(ask(host->link, 0x25, QByteArray::fromHex("021f")).data, QByteArray::fromHex("021f01020304"));
         // A handler that stays silent leaves the request unanswered.
-        QCOMPARE(ask(*link, 0x25, QByteArray::fromHex("0220"), 300).result, int(hvPacketInterface::Timeout));
-        QCOMPARE(ask(*link, 0x25, QByteArray::fromHex("01200a141e28")).data, QByteArray::fromHex("010003"));
+        QCOMPARE(ask(host->link, 0x25, QByteArray::fromHex("0220"), 300).result, int(hvPacketInterface::Timeout));
+        QCOMPARE(ask(host->link, 0x25, QByteArray::fromHex("01200a141e28")).data, QByteArray::fromHex("010003"));
     }
 
     void requestsWithoutHandlerAreRefused_data()
@@ -81,19 +77,18 @@ private slots:
     {
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, error);
-        sim->board().setSubHandler(1, [](SimBoard &, const SimFrame &, QList<QByteArray> &out) {
+        host->sim.board().setSubHandler(1, [](SimBoard &, const SimFrame &, QList<QByteArray> &out) {
             out.append(SimBoard::reply(1, 0));
         });
-        sim->board().setSubHandler(1, {});
-        const SimHostReply r = ask(*link, 0x25, request);
+        host->sim.board().setSubHandler(1, {});
+        const SimHostReply r = ask(host->link, 0x25, request);
         QCOMPARE(r.result, int(hvPacketInterface::ErrorReply));
         QCOMPARE(r.command, uint8_t(0xE5));
         QCOMPARE(r.data, error);
     }
 
 private:
-    std::unique_ptr<SimModule> sim;
-    std::unique_ptr<hvPacketInterface> link;
+    std::unique_ptr<SimHost> host;
 };
 
 QTEST_MAIN(TestSimBoard)

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "simhost.h"
-#include "simmodule.h"
 
 namespace {
 
@@ -32,41 +31,38 @@ class TestSimFileStore : public QObject
 private slots:
     void init()
     {
-        sim.reset(new SimModule);
-        QVERIFY(sim->isValid());
-        link.reset(new hvPacketInterface(nullptr, sim->devicePath(), 115200));
-        QVERIFY(link->openPort());
+        host.reset(new SimHost);
+        QVERIFY(host->open());
     }
     void cleanup()
     {
-        link.reset();
-        sim.reset();
+        host.reset();
     }
 
     void writeThenReadBack()
     {
         const QByteArray content = pattern(300);
-        SimHostReply r = ask(*link, 0x27, openRequest(2, "a:\\Logs\\Run.BIN"));
+        SimHostReply r = ask(host->link, 0x27, openRequest(2, "a:\\Logs\\Run.BIN"));
         QCOMPARE(r.command, uint8_t(0x67));
-        QCOMPARE(sim->fileStore().openPath(), QStringLiteral("a:\\Logs\\Run.BIN"));
+        QCOMPARE(host->sim.fileStore().openPath(), QStringLiteral("a:\\Logs\\Run.BIN"));
         for (int at = 0; at < content.size(); at += 123)
-            QCOMPARE(ask(*link, 0x27, '\x03' + content.mid(at, 123)).data, QByteArray("\x03"));
-        QCOMPARE(ask(*link, 0x27, QByteArray("\x00\x00", 2)).command, uint8_t(0x67));
-        QVERIFY(sim->fileStore().openPath().isEmpty());
+            QCOMPARE(ask(host->link, 0x27, '\x03' + content.mid(at, 123)).data, QByteArray("\x03"));
+        QCOMPARE(ask(host->link, 0x27, QByteArray("\x00\x00", 2)).command, uint8_t(0x67));
+        QVERIFY(host->sim.fileStore().openPath().isEmpty());
 
         // On the host the name is kept in lower case; module paths find it in any case and with
         // either separator.
-        QFile host(sim->fileStore().driveFolder(SimFileStore::DriveA) + "/logs/run.bin");
-        QVERIFY(host.open(QIODevice::ReadOnly));
-        QCOMPARE(host.readAll(), content);
+        QFile hostFile(host->sim.fileStore().driveFolder(SimFileStore::DriveA) + "/logs/run.bin");
+        QVERIFY(hostFile.open(QIODevice::ReadOnly));
+        QCOMPARE(hostFile.readAll(), content);
 
-        r = ask(*link, 0x27, openRequest(1, "A:/logs/run.bin"));
+        r = ask(host->link, 0x27, openRequest(1, "A:/logs/run.bin"));
         QCOMPARE(r.command, uint8_t(0x67));
         QCOMPARE(r.data.size(), 5);
         QCOMPARE(u32At(r.data, 1), quint32(content.size()));
         QByteArray back;
         for (;;) {
-            r = ask(*link, 0x27, QByteArray("\x02\x7b", 2));
+            r = ask(host->link, 0x27, QByteArray("\x02\x7b", 2));
             QCOMPARE(r.command, uint8_t(0x67));
             QVERIFY(!r.data.isEmpty());
             back.append(r.data.mid(1));
@@ -74,24 +70,24 @@ private slots:
                 break;
         }
         QCOMPARE(back, content);
-        QCOMPARE(ask(*link, 0x27, QByteArray("\x00\x00", 2)).command, uint8_t(0x67));
+        QCOMPARE(ask(host->link, 0x27, QByteArray("\x00\x00", 2)).command, uint8_t(0x67));
     }
 
     void appendKeepsContent()
     {
-        QCOMPARE(ask(*link, 0x27, openRequest(2, "b:/log.txt")).command, uint8_t(0x67));
-        ask(*link, 0x27, "\x03one");
-        QCOMPARE(ask(*link, 0x27, openRequest(3, "b:/log.txt")).data, QByteArray::fromHex("0003000000"));
-        ask(*link, 0x27, "\x03two");
-        QFile host(sim->fileStore().hostPath("b:/log.txt"));
-        QVERIFY(host.open(QIODevice::ReadOnly));
-        QCOMPARE(host.readAll(), QByteArray("onetwo"));
+        QCOMPARE(ask(host->link, 0x27, openRequest(2, "b:/log.txt")).command, uint8_t(0x67));
+        ask(host->link, 0x27, "\x03one");
+        QCOMPARE(ask(host->link, 0x27, openRequest(3, "b:/log.txt")).data, QByteArray::fromHex("0003000000"));
+        ask(host->link, 0x27, "\x03two");
+        QFile hostFile(host->sim.fileStore().hostPath("b:/log.txt"));
+        QVERIFY(hostFile.open(QIODevice::ReadOnly));
+        QCOMPARE(hostFile.readAll(), QByteArray("onetwo"));
     }
 
     void modulePaths_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("host"); // drive letter and path below it; empty when refused
+        QTest::addColumn<QString>("below"); // drive letter and path below it; empty when refused
         QTest::newRow("console 71") << "a:\\logo.bmp" << "a/logo.bmp";
         QTest::newRow("designer") << "B:/Img/Logo.BMP" << "b/img/logo.bmp";
         QTest::newRow("no separator") << "b:name.bin" << "b/name.bin";
@@ -110,15 +106,15 @@ private slots:
     void modulePaths()
     {
         QFETCH(QString, path);
-        QFETCH(QString, host);
-        SimFileStore &store = sim->fileStore();
+        QFETCH(QString, below);
+        SimFileStore &store = host->sim.fileStore();
         QString expected;
-        if (!host.isEmpty())
-            expected = store.driveFolder(host.startsWith('a') ? SimFileStore::DriveA : SimFileStore::DriveB)
-                       + host.mid(1);
+        if (!below.isEmpty())
+            expected = store.driveFolder(below.startsWith('a') ? SimFileStore::DriveA : SimFileStore::DriveB)
+                       + below.mid(1);
         QCOMPARE(store.hostPath(path), expected);
-        if (host.isEmpty()) {
-            const SimHostReply r = ask(*link, 0x27, openRequest(2, path.toUtf8()));
+        if (below.isEmpty()) {
+            const SimHostReply r = ask(host->link, 0x27, openRequest(2, path.toUtf8()));
             QCOMPARE(r.command, uint8_t(0xE7));
             QCOMPARE(r.data, QByteArray::fromHex("00000a"));
         }
@@ -161,18 +157,18 @@ private slots:
         QFETCH(QList<QByteArray>, before);
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, error);
-        QFile there(sim->fileStore().hostPath("a:\\there.bin"));
+        QFile there(host->sim.fileStore().hostPath("a:\\there.bin"));
         QVERIFY(there.open(QIODevice::WriteOnly));
         there.write("content");
         there.close();
         if (setup == NoCardInB)
-            sim->fileStore().setDriveFolder(SimFileStore::DriveB, QString());
+            host->sim.fileStore().setDriveFolder(SimFileStore::DriveB, QString());
         if (setup == SmallA)
-            sim->fileStore().setCapacity(SimFileStore::DriveA, 7 + 100);
+            host->sim.fileStore().setCapacity(SimFileStore::DriveA, 7 + 100);
 
         for (const QByteArray &b : before)
-            QCOMPARE(ask(*link, 0x27, b).command, uint8_t(0x67));
-        const SimHostReply r = ask(*link, 0x27, request);
+            QCOMPARE(ask(host->link, 0x27, b).command, uint8_t(0x67));
+        const SimHostReply r = ask(host->link, 0x27, request);
         QCOMPARE(r.result, int(hvPacketInterface::ErrorReply));
         QCOMPARE(r.command, uint8_t(0xE7));
         QCOMPARE(r.data, error);
@@ -193,23 +189,23 @@ private slots:
         QFETCH(int, op);
         QFETCH(int, after);
         QFETCH(int, code);
-        QFile seed(sim->fileStore().hostPath("a:\\seed.bin"));
+        QFile seed(host->sim.fileStore().hostPath("a:\\seed.bin"));
         QVERIFY(seed.open(QIODevice::WriteOnly));
         seed.write(pattern(500));
         seed.close();
-        sim->fileStore().setFault(SimFileStore::Op(op), after, uint8_t(code));
+        host->sim.fileStore().setFault(SimFileStore::Op(op), after, uint8_t(code));
 
         const QByteArray request = op == SimFileStore::Open ? openRequest(1, "a:\\seed.bin")
                                    : op == SimFileStore::Read ? QByteArray("\x02\x7b")
                                                               : '\x03' + pattern(10);
         if (op != SimFileStore::Open)
-            QCOMPARE(ask(*link, 0x27, openRequest(op == SimFileStore::Read ? 1 : 2, "a:\\seed.bin")).command,
+            QCOMPARE(ask(host->link, 0x27, openRequest(op == SimFileStore::Read ? 1 : 2, "a:\\seed.bin")).command,
                      uint8_t(0x67));
         for (int i = 0; i < after; ++i)
-            QCOMPARE(ask(*link, 0x27, request).command, uint8_t(0x67));
+            QCOMPARE(ask(host->link, 0x27, request).command, uint8_t(0x67));
         // Every request of the kind fails from then on, and does nothing.
         for (int i = 0; i < 2; ++i) {
-            const SimHostReply r = ask(*link, 0x27, request, 300);
+            const SimHostReply r = ask(host->link, 0x27, request, 300);
             if (code == SimFileStore::NoReply) {
                 QCOMPARE(r.result, int(hvPacketInterface::Timeout));
             } else {
@@ -220,37 +216,37 @@ private slots:
         if (op == SimFileStore::Write)
             QCOMPARE(QFileInfo(seed.fileName()).size(), qint64(10 * after));
 
-        sim->fileStore().clearFaults();
-        QCOMPARE(ask(*link, 0x27, request).command, uint8_t(0x67));
+        host->sim.fileStore().clearFaults();
+        QCOMPARE(ask(host->link, 0x27, request).command, uint8_t(0x67));
     }
 
     void announcedSizeDiffers()
     {
-        QFile seed(sim->fileStore().hostPath("b:\\short.bin"));
+        QFile seed(host->sim.fileStore().hostPath("b:\\short.bin"));
         QVERIFY(seed.open(QIODevice::WriteOnly));
         seed.write(pattern(200));
         seed.close();
-        sim->fileStore().setAnnouncedSizeDelta(50);
-        QCOMPARE(u32At(ask(*link, 0x27, openRequest(1, "b:\\short.bin")).data, 1), 250u);
-        sim->fileStore().setAnnouncedSizeDelta(-500);
-        QCOMPARE(u32At(ask(*link, 0x27, openRequest(1, "b:\\short.bin")).data, 1), 0u);
+        host->sim.fileStore().setAnnouncedSizeDelta(50);
+        QCOMPARE(u32At(ask(host->link, 0x27, openRequest(1, "b:\\short.bin")).data, 1), 250u);
+        host->sim.fileStore().setAnnouncedSizeDelta(-500);
+        QCOMPARE(u32At(ask(host->link, 0x27, openRequest(1, "b:\\short.bin")).data, 1), 0u);
     }
 
     void storageInformation()
     {
-        QFile seed(sim->fileStore().hostPath("a:/fonts/big.ttf"));
+        QFile seed(host->sim.fileStore().hostPath("a:/fonts/big.ttf"));
         QVERIFY(QDir().mkpath(QFileInfo(seed.fileName()).path()));
         QVERIFY(seed.open(QIODevice::WriteOnly));
         seed.write(pattern(1000));
         seed.close();
-        sim->fileStore().setCapacity(SimFileStore::DriveA, 5000);
+        host->sim.fileStore().setCapacity(SimFileStore::DriveA, 5000);
 
-        SimHostReply r = ask(*link, 0x27, QByteArray("\x07\x00", 2));
+        SimHostReply r = ask(host->link, 0x27, QByteArray("\x07\x00", 2));
         QCOMPARE(r.command, uint8_t(0x67));
         QCOMPARE(r.data.size(), 10);
         QCOMPARE(u32At(r.data, 2), 5000u);
         QCOMPARE(u32At(r.data, 6), 4000u);
-        r = ask(*link, 0x27, QByteArray("\x07\x01", 2));
+        r = ask(host->link, 0x27, QByteArray("\x07\x01", 2));
         QCOMPARE(u32At(r.data, 2), SimFileStore::DefaultCapacityB);
         QCOMPARE(u32At(r.data, 6), SimFileStore::DefaultCapacityB);
     }
@@ -262,14 +258,13 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("hello");
         file.close();
-        sim->fileStore().setDriveFolder(SimFileStore::DriveB, folder.path());
-        QCOMPARE(ask(*link, 0x27, openRequest(1, "b:\\README.TXT")).data, QByteArray::fromHex("0005000000"));
-        QCOMPARE(ask(*link, 0x27, QByteArray("\x02\x7b")).data, QByteArray("\x02hello"));
+        host->sim.fileStore().setDriveFolder(SimFileStore::DriveB, folder.path());
+        QCOMPARE(ask(host->link, 0x27, openRequest(1, "b:\\README.TXT")).data, QByteArray::fromHex("0005000000"));
+        QCOMPARE(ask(host->link, 0x27, QByteArray("\x02\x7b")).data, QByteArray("\x02hello"));
     }
 
 private:
-    std::unique_ptr<SimModule> sim;
-    std::unique_ptr<hvPacketInterface> link;
+    std::unique_ptr<SimHost> host;
 };
 
 QTEST_MAIN(TestSimFileStore)

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "simhost.h"
-#include "simmodule.h"
 
 class TestSimModule : public QObject
 {
@@ -10,14 +9,12 @@ class TestSimModule : public QObject
 private slots:
     void versionTextChangesWhileConnected()
     {
-        SimModule sim(QStringLiteral("HVX761:h1.5,f2.1"));
-        QVERIFY(sim.isValid());
-        hvPacketInterface link(nullptr, sim.devicePath(), 115200);
-        QVERIFY(link.openPort());
-        QCOMPARE(ask(link, 0x01).data, QByteArray("HVX761:h1.5,f2.1"));
-        sim.setVersionText(QStringLiteral("HV071D5:h1.0,f1.9"));
-        QCOMPARE(sim.versionText(), QStringLiteral("HV071D5:h1.0,f1.9"));
-        QCOMPARE(ask(link, 0x01).data, QByteArray("HV071D5:h1.0,f1.9"));
+        SimHost host;
+        QVERIFY(host.open());
+        QCOMPARE(ask(host.link, 0x01).data, QByteArray("HVX761:h1.5,f2.1"));
+        host.sim.setVersionText(QStringLiteral("HV071D5:h1.0,f1.9"));
+        QCOMPARE(host.sim.versionText(), QStringLiteral("HV071D5:h1.0,f1.9"));
+        QCOMPARE(ask(host.link, 0x01).data, QByteArray("HV071D5:h1.0,f1.9"));
     }
 
     void errorFrames()

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "simhost.h"
-#include "simmodule.h"
 
 namespace {
 
@@ -19,17 +18,14 @@ class TestSimRawBlocks : public QObject
 private slots:
     void init()
     {
-        sim.reset(new SimModule);
-        QVERIFY(sim->isValid());
-        link.reset(new hvPacketInterface(nullptr, sim->devicePath(), 115200));
-        QVERIFY(link->openPort());
-        connect(link.get(), &hvPacketInterface::recievedPacket, this,
+        host.reset(new SimHost);
+        QVERIFY(host->open());
+        connect(&host->link, &hvPacketInterface::recievedPacket, this,
                 [this](hvPacket_t p) { replies.append(p.command); });
     }
     void cleanup()
     {
-        link.reset();
-        sim.reset();
+        host.reset();
         replies.clear();
     }
 
@@ -70,20 +66,20 @@ private slots:
         QFETCH(QByteArray, pixels);
 
         hvPacket_t packet = makePacket(uint8_t(command), data);
-        QVERIFY(link->transmitPacket(&packet));
+        QVERIFY(host->link.transmitPacket(&packet));
         // The block comes in two writes; the second carries the ping that follows it.
         const int half = int(block.size() / 2);
-        QVERIFY(link->writeRaw(reinterpret_cast<const uint8_t *>(block.constData()), half));
+        QVERIFY(host->link.writeRaw(reinterpret_cast<const uint8_t *>(block.constData()), half));
         const QByteArray tail = block.mid(half) + SimModule::frame(0x00, "after");
-        QVERIFY(link->writeRaw(reinterpret_cast<const uint8_t *>(tail.constData()), int(tail.size())));
+        QVERIFY(host->link.writeRaw(reinterpret_cast<const uint8_t *>(tail.constData()), int(tail.size())));
 
         QTRY_VERIFY(replies.contains(0x40));
         QCOMPARE(replies, (QList<uint8_t>{uint8_t(command | 0x40), 0x40}));
-        const QList<SimFrame> frames = sim->receivedFrames();
+        const QList<SimFrame> frames = host->sim.receivedFrames();
         QCOMPARE(frames.size(), 2);
         QCOMPARE(frames[1].data, QByteArray("after"));
 
-        const QList<SimRawBlock> blocks = sim->rawBlocks().blocks();
+        const QList<SimRawBlock> blocks = host->sim.rawBlocks().blocks();
         QCOMPARE(blocks.size(), 1);
         QCOMPARE(int(blocks[0].after.command), command);
         QCOMPARE(blocks[0].after.data, data);
@@ -95,50 +91,49 @@ private slots:
     void emptyImageTakesNoBytes()
     {
         hvPacket_t packet = makePacket(0x28, QByteArray::fromHex("020000000005"));
-        QVERIFY(link->transmitPacket(&packet));
-        QCOMPARE(ask(*link, 0x00, "p").result, int(hvPacketInterface::Reply));
-        QCOMPARE(sim->rawBlocks().completeCount(), 1);
-        QVERIFY(sim->rawBlocks().blocks()[0].bytes.isEmpty());
+        QVERIFY(host->link.transmitPacket(&packet));
+        QCOMPARE(ask(host->link, 0x00, "p").result, int(hvPacketInterface::Reply));
+        QCOMPARE(host->sim.rawBlocks().completeCount(), 1);
+        QVERIFY(host->sim.rawBlocks().blocks()[0].bytes.isEmpty());
     }
 
     void stalledBlockEndsAfterIdleTimeout()
     {
-        sim->rawBlocks().setIdleTimeout(200);
+        host->sim.rawBlocks().setIdleTimeout(200);
         hvPacket_t packet = makePacket(0x2A, QByteArray::fromHex("0300") + u32le(100));
-        QVERIFY(link->transmitPacket(&packet));
-        QVERIFY(link->writeRaw(reinterpret_cast<const uint8_t *>("0123456789"), 10));
-        QTRY_VERIFY(sim->rawBlocks().blocks().value(0).bytes.size() == 10);
-        QTRY_VERIFY(!sim->rawBlocks().active());
+        QVERIFY(host->link.transmitPacket(&packet));
+        QVERIFY(host->link.writeRaw(reinterpret_cast<const uint8_t *>("0123456789"), 10));
+        QTRY_VERIFY(host->sim.rawBlocks().blocks().value(0).bytes.size() == 10);
+        QTRY_VERIFY(!host->sim.rawBlocks().active());
 
-        QCOMPARE(ask(*link, 0x00, "p").result, int(hvPacketInterface::Reply));
-        const SimRawBlock block = sim->rawBlocks().blocks().value(0);
+        QCOMPARE(ask(host->link, 0x00, "p").result, int(hvPacketInterface::Reply));
+        const SimRawBlock block = host->sim.rawBlocks().blocks().value(0);
         QCOMPARE(block.bytes, QByteArray("0123456789"));
         QVERIFY(!block.complete);
-        QCOMPARE(sim->rawBlocks().completeCount(), 0);
+        QCOMPARE(host->sim.rawBlocks().completeCount(), 0);
     }
 
     void rulesSetByTest()
     {
-        sim->rawBlocks().setRule(0x30, [](const SimFrame &f) {
+        host->sim.rawBlocks().setRule(0x30, [](const SimFrame &f) {
             return SimRawBlockSpec::fixed(f.data.isEmpty() ? 0 : uint8_t(f.data[0]));
         });
-        sim->rawBlocks().setRule(0x28, {});
+        host->sim.rawBlocks().setRule(0x28, {});
         const QByteArray version = SimModule::frame(0x01, QByteArray());
         const QByteArray stream = SimModule::frame(0x30, QByteArray(1, char(version.size()))) + version
                                   + SimModule::frame(0x28, QByteArray::fromHex("020000000101")) + version;
-        QVERIFY(link->writeRaw(reinterpret_cast<const uint8_t *>(stream.constData()), int(stream.size())));
+        QVERIFY(host->link.writeRaw(reinterpret_cast<const uint8_t *>(stream.constData()), int(stream.size())));
 
         // The first version request is the 0x30 block; the one after the image command, whose
         // rule was removed, is a packet again.
         QTRY_VERIFY(replies.contains(0x41));
-        QCOMPARE(sim->frameCount(0x01), 1);
-        QCOMPARE(sim->rawBlocks().completeCount(), 1);
-        QCOMPARE(sim->rawBlocks().blocks()[0].bytes, version);
+        QCOMPARE(host->sim.frameCount(0x01), 1);
+        QCOMPARE(host->sim.rawBlocks().completeCount(), 1);
+        QCOMPARE(host->sim.rawBlocks().blocks()[0].bytes, version);
     }
 
 private:
-    std::unique_ptr<SimModule> sim;
-    std::unique_ptr<hvPacketInterface> link;
+    std::unique_ptr<SimHost> host;
     QList<uint8_t> replies;
 };
 

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "simhost.h"
-#include "simmodule.h"
 
 #include <mutex>
 
@@ -12,16 +11,13 @@ class TestSimReports : public QObject
 private slots:
     void init()
     {
-        sim.reset(new SimModule);
-        QVERIFY(sim->isValid());
-        link.reset(new hvPacketInterface(nullptr, sim->devicePath(), 115200));
-        QVERIFY(link->openPort());
-        connect(link.get(), &hvPacketInterface::recievedPacket, this, [this](hvPacket_t p) { arrived.append(p); });
+        host.reset(new SimHost);
+        QVERIFY(host->open());
+        connect(&host->link, &hvPacketInterface::recievedPacket, this, [this](hvPacket_t p) { arrived.append(p); });
     }
     void cleanup()
     {
-        link.reset();
-        sim.reset();
+        host.reset();
         arrived.clear();
     }
 
@@ -32,8 +28,8 @@ private slots:
         QList<qint64> calls;
         QElapsedTimer clock;
         clock.start();
-        const auto stop = qScopeGuard([this] { sim->reports().stopAll(); });
-        sim->reports().start(period, [&](int tick) {
+        const auto stop = qScopeGuard([this] { host->sim.reports().stopAll(); });
+        host->sim.reports().start(period, [&](int tick) {
             std::lock_guard<std::mutex> guard(lock);
             calls.append(clock.elapsed());
             return QList<QByteArray>{SimModule::frame(0x80, QByteArray(1, char(tick)))};
@@ -55,12 +51,12 @@ private slots:
     void streamsRunSideBySideAndStop()
     {
         std::atomic<int> keys{0}, adc{0}, ticks{0};
-        const auto stop = qScopeGuard([this] { sim->reports().stopAll(); });
-        const int keyStream = sim->reports().start(20, [&](int) {
+        const auto stop = qScopeGuard([this] { host->sim.reports().stopAll(); });
+        const int keyStream = host->sim.reports().start(20, [&](int) {
             ++keys;
             return QList<QByteArray>{SimModule::frame(0x80, "k")};
         });
-        sim->reports().start(30, [&](int tick) {
+        host->sim.reports().start(30, [&](int tick) {
             ++adc;
             // A tick may send nothing, or several frames.
             if (tick % 2)
@@ -69,7 +65,7 @@ private slots:
         });
         QTRY_VERIFY(keys >= 3 && adc >= 3);
 
-        sim->reports().stop(keyStream);
+        host->sim.reports().stop(keyStream);
         const int keysAtStop = keys;
         const int adcAtStop = adc;
         QTRY_VERIFY(adc >= adcAtStop + 4);
@@ -78,10 +74,10 @@ private slots:
                                                 [](const hvPacket_t &p) { return p.command == 0x80; }));
         QVERIFY(keyFrames <= keysAtStop);
 
-        sim->reports().stopAll();
+        host->sim.reports().stopAll();
         const int adcAtStopAll = adc;
         // A new stream serves as the clock: the stopped ones stay still meanwhile.
-        sim->reports().start(10, [&](int) {
+        host->sim.reports().start(10, [&](int) {
             ++ticks;
             return QList<QByteArray>();
         });
@@ -90,8 +86,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<SimModule> sim;
-    std::unique_ptr<hvPacketInterface> link;
+    std::unique_ptr<SimHost> host;
     QList<hvPacket_t> arrived;
 };
 
