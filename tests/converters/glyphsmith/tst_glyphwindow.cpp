@@ -44,6 +44,15 @@ struct Harness {
         window.askOpenFileName = [this](const QString &) { return openName; };
     }
 
+    // Writes a font file that the open dialog then answers with.
+    void offerFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        openName = path;
+    }
+
     void useFont(const QString &family, int pointSize)
     {
         nextFont = QFont(family, pointSize);
@@ -594,11 +603,7 @@ private slots:
 
         QTemporaryDir dir;
         Harness h;
-        h.openName = dir.filePath(QStringLiteral("trims.hvf"));
-        QFile file(h.openName);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        h.offerFile(dir.filePath(QStringLiteral("trims.hvf")), bytes);
         resetPeakMemory();
         const qint64 before = peakMemoryKiB();
         h.window.loadFromFile();
@@ -638,11 +643,7 @@ private slots:
 
         QTemporaryDir dir;
         Harness h;
-        h.openName = dir.filePath(QStringLiteral("font.hvf"));
-        QFile file(h.openName);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        h.offerFile(dir.filePath(QStringLiteral("font.hvf")), bytes);
         const QString family = h.window.currentFont().family();
         h.window.loadFromFile();
         QCOMPARE(h.errors, QStringList{QStringLiteral("Could not re-open original font style. All "
