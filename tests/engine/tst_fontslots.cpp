@@ -84,7 +84,8 @@ QByteArray craftedFont(const QList<QList<Component>> &composites, int lookups = 
         + be16(700) + be16(0);
     outlines << square << square;
     for (const QList<Component> &parts : composites) {
-        QByteArray glyph = be16(-1) + QByteArray(8, '\0');
+        // The box a composite declares is what the rasteriser sizes its bitmap by; it may lie.
+        QByteArray glyph = be16(-1) + be16(0) + be16(0) + be16(500) + be16(700);
         for (int i = 0; i < parts.size(); ++i) {
             const Component &c = parts[i];
             const int flags = 1 | 2 | (c.scale ? 8 : 0) | (i + 1 < parts.size() ? 0x20 : 0);
@@ -562,6 +563,8 @@ void TestFontSlots::fuzzFontFiles()
             if (i % 8 == 0 && bytes.size() >= 4)
                 memcpy(bytes.data(), "\x00\x01\x00\x00", 4);
         } else {
+            // The crafted fonts change little, if at all, so that their attack mostly survives.
+            const bool crafted = i % 8 == 2 || i % 8 == 6;
             switch (i % 8) {
             case 2: bytes = kerningWalk; break;
             case 5: bytes = m_second; break;
@@ -570,7 +573,7 @@ void TestFontSlots::fuzzFontFiles()
             }
             if (i % 4 == 3)
                 bytes.truncate(random.bounded(12, int(bytes.size())));
-            const int flips = random.bounded(1, 40);
+            const int flips = crafted ? random.bounded(0, 4) : random.bounded(1, 40);
             // Most changes land in the table directory and the tables' headers, where they do
             // the most damage; the rest anywhere.
             for (int f = 0; f < flips; ++f) {
@@ -588,7 +591,7 @@ void TestFontSlots::fuzzFontFiles()
             continue;
         }
         ++loaded;
-        const char text[] = "Fuzz 0123 gjW";
+        const char text[] = "Fuzz 0123 gjW ABC";
         uint32_t w = 0, h = 0;
         QCOMPARE(gfxttf_TextExtent(slot, text, sizeof(text) - 1, 0, uint8_t(random.bounded(4, 60)), &w, &h), uint32_t(GFX_OK));
         gfxttf_DrawText(slot, text, sizeof(text) - 1, 0, uint8_t(random.bounded(4, 40)), 0x12, kWhite,
