@@ -1,6 +1,6 @@
-#include "bootloaderblocks.h"
+#include "flashwright/bootloaderblocks.h"
 
-#include "firmwareimage.h"
+#include "flashwright/firmwareimage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "surgetestworker.h"
+#include "floodgate/surgetestworker.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

@@ -1,12 +1,12 @@
-#include "firmwaretransferthread.h"
+#include "flashwright/firmwaretransferthread.h"
 
 #include <QElapsedTimer>
 #include <QIODevice>
 
 #include <cstring>
 
-#include "bootloaderblocks.h"
-#include "bootloadercodes.h"
+#include "flashwright/bootloaderblocks.h"
+#include "flashwright/bootloadercodes.h"
 #include "hvserialcoms.h"
 
 namespace flashwright {

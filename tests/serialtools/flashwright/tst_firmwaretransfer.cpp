@@ -4,8 +4,8 @@
 #include <QMutex>
 
 #include "blfgenerator.h"
-#include "bootloadercodes.h"
-#include "firmwaretransferthread.h"
+#include "flashwright/bootloadercodes.h"
+#include "flashwright/firmwaretransferthread.h"
 #include "hvserialcoms.h"
 #include "simbootloader.h"
 

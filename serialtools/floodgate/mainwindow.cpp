@@ -1,4 +1,4 @@
-#include "floodgate_mainwindow.h"
+#include "floodgate/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,7 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "floodgate_testlog.h"
+#include "floodgate/testlog.h"
 
 namespace floodgate {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "blfgenerator.h"
-#include "bootloaderblocks.h"
-#include "firmwareimage.h"
+#include "flashwright/bootloaderblocks.h"
+#include "flashwright/firmwareimage.h"
 
 namespace {
 

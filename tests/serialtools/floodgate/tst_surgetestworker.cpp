@@ -2,9 +2,9 @@
 
 #include <QRegularExpression>
 
+#include "floodgate/surgetestworker.h"
 #include "moduledisplay.h"
 #include "simmodule.h"
-#include "surgetestworker.h"
 
 // The pings the simulated module received, in order.
 static QList<QByteArray> pingsSeen(const SimModule &sim)

@@ -10,8 +10,8 @@
 #include <QTextEdit>
 #include <QThread>
 
-#include "floodgate_mainwindow.h"
-#include "floodgate_testlog.h"
+#include "floodgate/mainwindow.h"
+#include "floodgate/testlog.h"
 #include "moduledisplay.h"
 #include "pngdump.h"
 #include "serialportenumerator.h"

@@ -1,4 +1,4 @@
-#include "firmwareimage.h"
+#include "flashwright/firmwareimage.h"
 
 #include <cstring>
 
