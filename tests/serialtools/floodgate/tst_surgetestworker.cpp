@@ -1,10 +1,14 @@
 #include <QtTest>
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThread>
 
 #include "floodgate/surgetestworker.h"
+#include "hvserialcoms.h"
 #include "moduledisplay.h"
 #include "simmodule.h"
+#include "stalledpeer.h"
 
 // The pings the simulated module received, in order.
 static QList<QByteArray> pingsSeen(const SimModule &sim)
@@ -312,6 +316,59 @@ private slots:
         const int lines = log.size();
         QTest::qWait(300);
         QCOMPARE(log.size(), lines);
+    }
+
+    // The device stops taking bytes in the middle of a flood: the test ends with an error after
+    // the stall limit instead of holding the worker's thread in a write, every ping sent is
+    // counted, and the worker still answers the window's next request promptly.
+    void stalledDeviceEndsTest()
+    {
+        StalledPeer peer(std::chrono::seconds(30));
+        QVERIFY(peer.isValid());
+        QThread thread;
+        SurgeTestWorker *stalled = new SurgeTestWorker;
+        stalled->moveToThread(&thread);
+        connect(&thread, &QThread::finished, stalled, &QObject::deleteLater);
+        QStringList stalledLog;
+        QStringList stalledErrors;
+        TestStats last;
+        int completed = 0;
+        bool connected = false;
+        // Signals still queued when the test ends go with this receiver, not to the gone locals.
+        QObject receiver;
+        connect(stalled, &SurgeTestWorker::logMessage, &receiver,
+                [&](const QString &type, const QString &msg) { stalledLog << type + QStringLiteral(": ") + msg; });
+        connect(stalled, &SurgeTestWorker::errorOccurred, &receiver, [&](const QString &error) { stalledErrors << error; });
+        connect(stalled, &SurgeTestWorker::statisticsUpdated, &receiver, [&](const TestStats &s) { last = s; });
+        connect(stalled, &SurgeTestWorker::testCompleted, &receiver, [&] { ++completed; });
+        connect(stalled, &SurgeTestWorker::connectionChanged, &receiver, [&](bool on) { connected = on; });
+        thread.start();
+        const auto stop = qScopeGuard([&] {
+            peer.hangUp();
+            thread.quit();
+            thread.wait();
+        });
+
+        QMetaObject::invokeMethod(stalled, "connectToPort", Qt::QueuedConnection, Q_ARG(QString, peer.devicePath()),
+                                  Q_ARG(int, 115200));
+        QTRY_VERIFY(connected);
+        QMetaObject::invokeMethod(stalled, "startTest", Qt::QueuedConnection,
+                                  Q_ARG(TestConfig, makeConfig(1000, 124, 124, 500, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(completed, 1, hvSerialComs::WriteStallMs + 8000);
+        QCOMPARE(stalledErrors, QStringList{QStringLiteral("Sending stalled: the port took no bytes for %1 ms; test stopped")
+                                                .arg(hvSerialComs::WriteStallMs)});
+        QCOMPARE(stalledLog.filter(QStringLiteral("ERROR: Failed to send packet")).size(), 1);
+        QVERIFY(last.packetsSent > 0);
+        QCOMPARE(last.packetsReceived, 0u);
+        QCOMPARE(last.packetsLost, last.packetsSent);
+
+        // The status lines keep stalling, one write per round at most, so a disconnect goes through.
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(stalled, "disconnectPort", Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(!connected, hvSerialComs::WriteStallMs + 2000);
+        QVERIFY(clock.elapsed() < hvSerialComs::WriteStallMs + 2000);
+        QCOMPARE(completed, 1);
     }
 
     void statusLinesDuringTest()
