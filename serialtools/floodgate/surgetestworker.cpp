@@ -112,6 +112,10 @@ void SurgeTestWorker::startTest(const TestConfig &newConfig)
         return;
     }
     config = newConfig;
+    // The window keeps sizes within what a packet holds; any other caller is held to it here,
+    // since a larger size would run past the packet's data.
+    config.minDataSize = qBound(0, config.minDataSize, int(HV_PACKET_MAX_DATA));
+    config.maxDataSize = qBound(config.minDataSize, config.maxDataSize, int(HV_PACKET_MAX_DATA));
     testRunning = true;
     resetStatistics();
     stats.startTime = QDateTime::currentMSecsSinceEpoch();

@@ -117,22 +117,31 @@ private slots:
     }
 
     // A clean run: every ping echoed, sizes within the configured range (at least the 8
-    // sequence bytes), sequence numbers from 0 without gaps.
+    // sequence bytes), sequence numbers from 0 without gaps. Sizes that no packet can hold are
+    // brought into range by the worker itself, whoever configured them.
     void cleanRun_data()
     {
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("minSize");
         QTest::addColumn<int>("maxSize");
-        QTest::newRow("mixed sizes") << 40 << 1 << 124;
-        QTest::newRow("empty config gives 8 bytes") << 40 << 0 << 0;
-        QTest::newRow("ten bytes") << 40 << 10 << 10;
-        QTest::newRow("maximal") << 40 << 124 << 124;
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("mixed sizes") << 40 << 1 << 124 << 8 << 124;
+        QTest::newRow("empty config gives 8 bytes") << 40 << 0 << 0 << 8 << 8;
+        QTest::newRow("ten bytes") << 40 << 10 << 10 << 10 << 10;
+        QTest::newRow("maximal") << 40 << 124 << 124 << 124 << 124;
+        QTest::newRow("maximum beyond a packet") << 40 << 1 << 300 << 8 << 124;
+        QTest::newRow("both beyond a packet") << 40 << 200 << 255 << 124 << 124;
+        QTest::newRow("negative") << 40 << -20 << -1 << 8 << 8;
+        QTest::newRow("minimum above maximum") << 40 << 100 << 20 << 100 << 100;
     }
     void cleanRun()
     {
         QFETCH(int, rate);
         QFETCH(int, minSize);
         QFETCH(int, maxSize);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
         worker->connectToPort(sim->devicePath(), 115200);
         QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
         worker->startTest(makeConfig(rate, minSize, maxSize, 500, 1));
@@ -153,8 +162,8 @@ private slots:
         QCOMPARE(quint64(pings.size()), stats.packetsSent);
         for (int i = 0; i < pings.size(); ++i) {
             QCOMPARE(sequenceOf(pings[i]), quint64(i));
-            QVERIFY(pings[i].size() >= qMax(minSize, 8));
-            QVERIFY(pings[i].size() <= qMax(maxSize, 8));
+            QVERIFY(pings[i].size() >= shortest);
+            QVERIFY(pings[i].size() <= longest);
         }
         QVERIFY(log.contains(QStringLiteral("INFO: Test duration reached")));
         QVERIFY(log.contains(QStringLiteral("INFO: Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%")
