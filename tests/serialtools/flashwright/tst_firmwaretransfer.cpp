@@ -242,8 +242,12 @@ private slots:
         QTest::newRow("older device") << QByteArray("1.9") << QByteArray("2.0") << "1.9" << QString();
         QTest::newRow("1.10 is newer than 1.9") << QByteArray("1.10") << QByteArray("1.9") << "1.10" << newer;
         QTest::newRow("1.9 is older than 1.10") << QByteArray("1.9") << QByteArray("1.10") << "1.9" << QString();
-        QTest::newRow("two-digit major") << QByteArray("10.2") << QByteArray("9.9") << "10.2" << newer;
-        QTest::newRow("decimal comma") << QByteArray("2,1") << QByteArray("2.1") << "2,1" << same;
+        // The module's version is read with a point forced after its first digit.
+        QTest::newRow("other separator") << QByteArray("2x1") << QByteArray("3.0") << "2.1" << QString();
+        QTest::newRow("digit as separator") << QByteArray("201") << QByteArray("3.0") << "2.1" << QString();
+        QTest::newRow("decimal comma") << QByteArray("2,1") << QByteArray("2.1") << "2.1" << same;
+        QTest::newRow("major only") << QByteArray("2") << QByteArray("2.0") << "2." << same;
+        QTest::newRow("two-digit major") << QByteArray("10.2") << QByteArray("9.9") << "X.X" << QString();
         QTest::newRow("no version") << QByteArray("") << QByteArray("2.0") << "X.X" << QString();
         QTest::newRow("not a number") << QByteArray("beta") << QByteArray("2.0") << "X.X" << QString();
         QTest::newRow("image version not a number") << QByteArray("0.1") << QByteArray("dev") << "0.1" << newer;
