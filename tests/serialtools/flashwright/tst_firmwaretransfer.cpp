@@ -142,6 +142,8 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Sending magic-code, waiting for a reply...")), answerOn);
         QCOMPARE(sim.startWords(), answerOn);
         QCOMPARE(log.count(QStringLiteral("Received packet header retry request.")), retryAt < 0 ? 0 : 1);
+        // The bootloader is given time to turn the line around before every packet header.
+        QVERIFY2(sim.shortestHeaderPauseMs() >= 10.0, qPrintable(QString::number(sim.shortestHeaderPauseMs())));
         QVERIFY(log.contains(QStringLiteral("A compatible device is connected.")));
         QVERIFY(log.contains(QStringLiteral("Bootloader version: BL 1.3")));
         QCOMPARE(log.indexOf(QStringLiteral("Sending firmware header.")), log.indexOf(QStringLiteral("A compatible device is connected.")) + 1);
