@@ -139,9 +139,16 @@ bool SimBootloader::completed() const
     return complete;
 }
 
+double SimBootloader::shortestHeaderPauseMs() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return shortestPauseMs;
+}
+
 // Runs on the simulated module's thread.
 void SimBootloader::handleInput(const QByteArray &bytes)
 {
+    const auto arrived = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> guard(lock);
     pending.append(bytes);
     for (;;) {
@@ -176,6 +183,12 @@ void SimBootloader::handleInput(const QByteArray &bytes)
             break;
         }
         case WaitPacketHeader: {
+            if (!headerStarted && !pending.isEmpty()) {
+                headerStarted = true;
+                const double pause = std::chrono::duration<double, std::milli>(arrived - requestedAt).count();
+                if (shortestPauseMs < 0 || pause < shortestPauseMs)
+                    shortestPauseMs = pause;
+            }
             if (pending.size() < PacketHeaderSize)
                 return;
             const int at = nextIndex - 1;
@@ -183,9 +196,7 @@ void SimBootloader::handleInput(const QByteArray &bytes)
             pending.remove(0, PacketHeaderSize);
             if (at == retryAt && !retried) {
                 retried = true;
-                QByteArray again("sendpacket");
-                again.append(char(served.last().number & 0xFF)).append(char(served.last().number >> 8));
-                sendKeyword(again);
+                requestPacket(served.last().number);
                 break;
             }
             if (fault == SilentBeforeData && at == faultAt) {
@@ -233,10 +244,18 @@ void SimBootloader::nextRequest()
     SimServedPacket packet;
     packet.number = number;
     served.append(packet);
+    requestPacket(number);
+    state = WaitPacketHeader;
+}
+
+// The clock starts before the request goes out, so that no reply can seem to come sooner.
+void SimBootloader::requestPacket(int number)
+{
     QByteArray request("sendpacket");
     request.append(char(number & 0xFF)).append(char((number >> 8) & 0xFF));
+    requestedAt = std::chrono::steady_clock::now();
+    headerStarted = false;
     sendKeyword(request);
-    state = WaitPacketHeader;
 }
 
 void SimBootloader::sendKeyword(const QByteArray &keyword) { module.sendRaw(noise + keyword); }

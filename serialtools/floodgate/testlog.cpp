@@ -1,4 +1,4 @@
-#include "floodgate_testlog.h"
+#include "floodgate/testlog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "surgetestworker.h"
+#include "floodgate/surgetestworker.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -112,6 +112,10 @@ void SurgeTestWorker::startTest(const TestConfig &newConfig)
         return;
     }
     config = newConfig;
+    // The window keeps sizes within what a packet holds; any other caller is held to it here,
+    // since a larger size would run past the packet's data.
+    config.minDataSize = qBound(0, config.minDataSize, int(HV_PACKET_MAX_DATA));
+    config.maxDataSize = qBound(config.minDataSize, config.maxDataSize, int(HV_PACKET_MAX_DATA));
     testRunning = true;
     resetStatistics();
     stats.startTime = QDateTime::currentMSecsSinceEpoch();
@@ -175,7 +179,7 @@ void SurgeTestWorker::sendNextPacket()
     }
 }
 
-// Sends one ping; false when the port is gone and the test has ended.
+// Sends one ping; false when the port failed and the test has ended.
 bool SurgeTestWorker::sendPing()
 {
     QRandomGenerator *random = QRandomGenerator::global();
@@ -194,11 +198,11 @@ bool SurgeTestWorker::sendPing()
 
     if (!packets->transmitPacket(&packet)) {
         emit logMessage(QStringLiteral("ERROR"), QStringLiteral("Failed to send packet %1").arg(sequence), qint64(sequence), length);
-        if (portLost()) {
+        if (portLost())
             connectionLost();
-            return false;
-        }
-        return true;
+        else
+            sendingStalled();
+        return false;
     }
     PendingPacket pending;
     pending.sequence = sequence;
@@ -375,6 +379,15 @@ void SurgeTestWorker::stopTest()
         connectionLost();
 }
 
+// The device takes no more bytes: every further write would wait out the stall limit too, so
+// the test ends here rather than holding the thread ping after ping.
+void SurgeTestWorker::sendingStalled()
+{
+    emit errorOccurred(QStringLiteral("Sending stalled: the port took no bytes for %1 ms; test stopped")
+                           .arg(hvSerialComs::WriteStallMs));
+    stopTest();
+}
+
 bool SurgeTestWorker::portLost() const { return port->lastErrorCode() == hvSerialComs::DeviceLost; }
 
 // The device hung up or failed: ends any test, closes the port and says so.
@@ -391,20 +404,25 @@ void SurgeTestWorker::connectionLost()
     emit connectionChanged(false);
 }
 
+// A line that cannot be written ends the round, so that a device that stopped taking bytes
+// holds the thread for one stall limit per round at most.
 void SurgeTestWorker::updateLCDDisplay()
 {
     if (!connected)
         return;
-    writeModuleLcdText(0, 0, QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yy hh:mm:ss")));
-    if (testRunning) {
-        writeModuleLcdText(1, 0, QStringLiteral("Tx:%1 Rx:%2").arg(stats.packetsSent).arg(stats.packetsReceived));
-        if (stats.packetsSent > 0)
-            writeModuleLcdText(2, 0, QStringLiteral("OK:%1% %2ms").arg(stats.successRate, 0, 'f', 0).arg(stats.avgLatency));
-        if (stats.packetsLost > 0)
-            writeModuleLcdText(3, 0, QStringLiteral("Lost:%1").arg(stats.packetsLost));
-    } else {
+    if (!writeModuleLcdText(0, 0, QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yy hh:mm:ss"))))
+        return;
+    if (!testRunning) {
         writeModuleLcdText(1, 0, QStringLiteral("Ready"));
+        return;
     }
+    if (!writeModuleLcdText(1, 0, QStringLiteral("Tx:%1 Rx:%2").arg(stats.packetsSent).arg(stats.packetsReceived)))
+        return;
+    if (stats.packetsSent > 0
+        && !writeModuleLcdText(2, 0, QStringLiteral("OK:%1% %2ms").arg(stats.successRate, 0, 'f', 0).arg(stats.avgLatency)))
+        return;
+    if (stats.packetsLost > 0)
+        writeModuleLcdText(3, 0, QStringLiteral("Lost:%1").arg(stats.packetsLost));
 }
 
 void SurgeTestWorker::clearModuleLcd()
@@ -418,10 +436,10 @@ void SurgeTestWorker::clearModuleLcd()
         connectionLost();
 }
 
-void SurgeTestWorker::writeModuleLcdText(int row, int column, const QString &text)
+bool SurgeTestWorker::writeModuleLcdText(int row, int column, const QString &text)
 {
     if (!connected)
-        return;
+        return false;
     const QByteArray bytes = text.toLocal8Bit().left(MaxDisplayText);
     hvPacket_t packet;
     packet.command = WriteTextCommand;
@@ -429,6 +447,9 @@ void SurgeTestWorker::writeModuleLcdText(int row, int column, const QString &tex
     packet.data[1] = uint8_t(row);
     memcpy(packet.data + 2, bytes.constData(), size_t(bytes.size()));
     packet.data_length = uint8_t(bytes.size() + 2);
-    if (!packets->transmitPacket(&packet) && portLost())
+    if (packets->transmitPacket(&packet))
+        return true;
+    if (portLost())
         connectionLost();
+    return false;
 }

@@ -1,12 +1,12 @@
-#include "firmwaretransferthread.h"
+#include "flashwright/firmwaretransferthread.h"
 
 #include <QElapsedTimer>
 #include <QIODevice>
 
 #include <cstring>
 
-#include "bootloaderblocks.h"
-#include "bootloadercodes.h"
+#include "flashwright/bootloaderblocks.h"
+#include "flashwright/bootloadercodes.h"
 #include "hvserialcoms.h"
 
 namespace flashwright {
@@ -19,6 +19,9 @@ const int INFO_REPLY_MS = 500;
 const int HEADER_REQUEST_MS = 1000;
 const int PACKET_REQUEST_MS = 5000;
 const int DATA_REQUEST_MS = 1000;
+// Pause between a packet request and the packet header, so that the bootloader can turn the
+// line around.
+const int HEADER_PAUSE_MS = 10;
 
 const char *const USER_ABORTED = "User aborted.";
 
@@ -181,6 +184,9 @@ QString FirmwareTransferThread::servePackets()
 
         uint32_t n;
         for (;;) {
+            msleep(HEADER_PAUSE_MS);
+            if (abortRequested)
+                return tr(USER_ABORTED);
             n = uint32_t(requestedPacket(request));
             if (n >= header.packetCount)
                 return tr("Device requested invalid packet number %1. Failed!").arg(n);

@@ -1,4 +1,4 @@
-#include "flashwrightmainwindow.h"
+#include "flashwright/mainwindow.h"
 #include "ui_flashwright_mainwindow.h"
 
 #include <QFileDialog>
@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "bootloadercodes.h"
-#include "firmwaretransferthread.h"
+#include "flashwright/bootloadercodes.h"
+#include "flashwright/firmwaretransferthread.h"
 #include "hvpacket.h"
 #include "hvpacketcoms.h"
 #include "hvserialcoms.h"

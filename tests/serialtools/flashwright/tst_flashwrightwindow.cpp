@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 
 #include "blfgenerator.h"
-#include "bootloadercodes.h"
-#include "firmwaretransferthread.h"
-#include "flashwrightmainwindow.h"
+#include "flashwright/bootloadercodes.h"
+#include "flashwright/firmwaretransferthread.h"
+#include "flashwright/mainwindow.h"
+#include "flashwright/portslistwidget.h"
 #include "pngdump.h"
-#include "portslistwidget.h"
 #include "serialportenumerator.h"
 #include "simbootloader.h"
 #include "simmodule.h"

@@ -1,4 +1,4 @@
-#include "portslistwidget.h"
+#include "flashwright/portslistwidget.h"
 
 #include "serialportenumerator.h"
 

@@ -1,10 +1,14 @@
 #include <QtTest>
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThread>
 
+#include "floodgate/surgetestworker.h"
+#include "hvserialcoms.h"
 #include "moduledisplay.h"
 #include "simmodule.h"
-#include "surgetestworker.h"
+#include "stalledpeer.h"
 
 // The pings the simulated module received, in order.
 static QList<QByteArray> pingsSeen(const SimModule &sim)
@@ -113,22 +117,31 @@ private slots:
     }
 
     // A clean run: every ping echoed, sizes within the configured range (at least the 8
-    // sequence bytes), sequence numbers from 0 without gaps.
+    // sequence bytes), sequence numbers from 0 without gaps. Sizes that no packet can hold are
+    // brought into range by the worker itself, whoever configured them.
     void cleanRun_data()
     {
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("minSize");
         QTest::addColumn<int>("maxSize");
-        QTest::newRow("mixed sizes") << 40 << 1 << 124;
-        QTest::newRow("empty config gives 8 bytes") << 40 << 0 << 0;
-        QTest::newRow("ten bytes") << 40 << 10 << 10;
-        QTest::newRow("maximal") << 40 << 124 << 124;
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("mixed sizes") << 40 << 1 << 124 << 8 << 124;
+        QTest::newRow("empty config gives 8 bytes") << 40 << 0 << 0 << 8 << 8;
+        QTest::newRow("ten bytes") << 40 << 10 << 10 << 10 << 10;
+        QTest::newRow("maximal") << 40 << 124 << 124 << 124 << 124;
+        QTest::newRow("maximum beyond a packet") << 40 << 1 << 300 << 8 << 124;
+        QTest::newRow("both beyond a packet") << 40 << 200 << 255 << 124 << 124;
+        QTest::newRow("negative") << 40 << -20 << -1 << 8 << 8;
+        QTest::newRow("minimum above maximum") << 40 << 100 << 20 << 100 << 100;
     }
     void cleanRun()
     {
         QFETCH(int, rate);
         QFETCH(int, minSize);
         QFETCH(int, maxSize);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
         worker->connectToPort(sim->devicePath(), 115200);
         QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
         worker->startTest(makeConfig(rate, minSize, maxSize, 500, 1));
@@ -149,8 +162,8 @@ private slots:
         QCOMPARE(quint64(pings.size()), stats.packetsSent);
         for (int i = 0; i < pings.size(); ++i) {
             QCOMPARE(sequenceOf(pings[i]), quint64(i));
-            QVERIFY(pings[i].size() >= qMax(minSize, 8));
-            QVERIFY(pings[i].size() <= qMax(maxSize, 8));
+            QVERIFY(pings[i].size() >= shortest);
+            QVERIFY(pings[i].size() <= longest);
         }
         QVERIFY(log.contains(QStringLiteral("INFO: Test duration reached")));
         QVERIFY(log.contains(QStringLiteral("INFO: Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%")
@@ -312,6 +325,59 @@ private slots:
         const int lines = log.size();
         QTest::qWait(300);
         QCOMPARE(log.size(), lines);
+    }
+
+    // The device stops taking bytes in the middle of a flood: the test ends with an error after
+    // the stall limit instead of holding the worker's thread in a write, every ping sent is
+    // counted, and the worker still answers the window's next request promptly.
+    void stalledDeviceEndsTest()
+    {
+        StalledPeer peer(std::chrono::seconds(30));
+        QVERIFY(peer.isValid());
+        QThread thread;
+        SurgeTestWorker *stalled = new SurgeTestWorker;
+        stalled->moveToThread(&thread);
+        connect(&thread, &QThread::finished, stalled, &QObject::deleteLater);
+        QStringList stalledLog;
+        QStringList stalledErrors;
+        TestStats last;
+        int completed = 0;
+        bool connected = false;
+        // Signals still queued when the test ends go with this receiver, not to the gone locals.
+        QObject receiver;
+        connect(stalled, &SurgeTestWorker::logMessage, &receiver,
+                [&](const QString &type, const QString &msg) { stalledLog << type + QStringLiteral(": ") + msg; });
+        connect(stalled, &SurgeTestWorker::errorOccurred, &receiver, [&](const QString &error) { stalledErrors << error; });
+        connect(stalled, &SurgeTestWorker::statisticsUpdated, &receiver, [&](const TestStats &s) { last = s; });
+        connect(stalled, &SurgeTestWorker::testCompleted, &receiver, [&] { ++completed; });
+        connect(stalled, &SurgeTestWorker::connectionChanged, &receiver, [&](bool on) { connected = on; });
+        thread.start();
+        const auto stop = qScopeGuard([&] {
+            peer.hangUp();
+            thread.quit();
+            thread.wait();
+        });
+
+        QMetaObject::invokeMethod(stalled, "connectToPort", Qt::QueuedConnection, Q_ARG(QString, peer.devicePath()),
+                                  Q_ARG(int, 115200));
+        QTRY_VERIFY(connected);
+        QMetaObject::invokeMethod(stalled, "startTest", Qt::QueuedConnection,
+                                  Q_ARG(TestConfig, makeConfig(1000, 124, 124, 500, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(completed, 1, hvSerialComs::WriteStallMs + 8000);
+        QCOMPARE(stalledErrors, QStringList{QStringLiteral("Sending stalled: the port took no bytes for %1 ms; test stopped")
+                                                .arg(hvSerialComs::WriteStallMs)});
+        QCOMPARE(stalledLog.filter(QStringLiteral("ERROR: Failed to send packet")).size(), 1);
+        QVERIFY(last.packetsSent > 0);
+        QCOMPARE(last.packetsReceived, 0u);
+        QCOMPARE(last.packetsLost, last.packetsSent);
+
+        // The status lines keep stalling, one write per round at most, so a disconnect goes through.
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(stalled, "disconnectPort", Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(!connected, hvSerialComs::WriteStallMs + 2000);
+        QVERIFY(clock.elapsed() < hvSerialComs::WriteStallMs + 2000);
+        QCOMPARE(completed, 1);
     }
 
     void statusLinesDuringTest()

@@ -92,7 +92,8 @@ private:
     void recordLatency(qint64 ms);
     void resetStatistics();
     void clearModuleLcd();
-    void writeModuleLcdText(int row, int column, const QString &text);
+    // False when the line could not be written.
+    bool writeModuleLcdText(int row, int column, const QString &text);
 
     bool sendPing();
     bool takeReplies();
@@ -100,6 +101,7 @@ private:
     void startSendTimer();
     void updateSuccessRate();
     void connectionLost();
+    void sendingStalled();
     bool portLost() const;
 
     hvSerialComs *port;

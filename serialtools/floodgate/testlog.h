@@ -1,4 +1,4 @@
-/* floodgate_testlog.h - the CSV file that floodgate writes for every test.
+/* testlog.h - the CSV file that floodgate writes for every test.
 
    One header line and one row per worker message, each row holding exactly the header's six
    fields, quoted where a field holds a comma, a quote or a line break. A new test never

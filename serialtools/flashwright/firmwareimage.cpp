@@ -1,4 +1,4 @@
-#include "firmwareimage.h"
+#include "flashwright/firmwareimage.h"
 
 #include <cstring>
 
@@ -146,7 +146,7 @@ bool firmwareVersionParse(const char *text, FirmwareVersionNumber *out)
         return false;
     if (*p == '.' || *p == ',') {
         ++p;
-        if (!readNumber(&p, &v.minor))
+        if (*p >= '0' && *p <= '9' && !readNumber(&p, &v.minor))
             return false;
     }
     while (isSpace(*p))

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -74,6 +75,9 @@ public:
     QByteArray receivedHeader() const;
     QList<SimServedPacket> servedPackets() const;
     bool completed() const;
+    // Shortest time from starting to send a packet request to the first byte of the packet
+    // header that answered it, in milliseconds; -1 before any header.
+    double shortestHeaderPauseMs() const;
     bool vanished() const { return gone; }
 
 private:
@@ -82,6 +86,7 @@ private:
     void handleInput(const QByteArray &bytes);
     void nextRequest();
     void sendKeyword(const QByteArray &keyword);
+    void requestPacket(int number);
 
     QByteArray startWord;
     std::atomic<bool> gone{false};
@@ -104,6 +109,9 @@ private:
     QByteArray header;
     QList<SimServedPacket> served;
     bool complete = false;
+    std::chrono::steady_clock::time_point requestedAt;
+    bool headerStarted = false;
+    double shortestPauseMs = -1;
 
     // Last, so that the module's thread stops before the state it works on goes.
     SimModule module;

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "portslistwidget.h"
+#include "flashwright/portslistwidget.h"
 #include "serialportenumerator.h"
 
 using flashwright::PortsListWidget;

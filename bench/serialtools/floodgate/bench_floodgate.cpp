@@ -9,10 +9,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "floodgate/surgetestworker.h"
 #include "hvpacketcoms.h"
 #include "hvserialcoms.h"
 #include "simmodule.h"
-#include "surgetestworker.h"
 
 static constexpr int RunSeconds = 3;
 

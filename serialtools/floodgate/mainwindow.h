@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "surgetestworker.h"
+#include "floodgate/surgetestworker.h"
 
 class QComboBox;
 class QFile;

@@ -1,11 +1,11 @@
-#ifndef FLASHWRIGHTMAINWINDOW_H
-#define FLASHWRIGHTMAINWINDOW_H
+#ifndef FLASHWRIGHT_MAINWINDOW_H
+#define FLASHWRIGHT_MAINWINDOW_H
 
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
 
-#include "firmwareimage.h"
+#include "flashwright/firmwareimage.h"
 
 class QListWidgetItem;
 class QTimer;

@@ -1,4 +1,4 @@
-#include "floodgate_mainwindow.h"
+#include "floodgate/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,7 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "floodgate_testlog.h"
+#include "floodgate/testlog.h"
 
 namespace floodgate {
 
@@ -432,8 +432,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 }
 
 // Stops a running test before the thread goes, then waits for the thread without a limit:
-// the stop itself is bounded by the test's time-out. The worker's last messages are taken in
-// before the CSV log closes, so the file ends with the test's summary.
+// the stop itself is bounded by the test's time-out, and any write the worker is in by the
+// port's stall limit. The worker's last messages are taken in before the CSV log closes, so
+// the file ends with the test's summary.
 void MainWindow::shutdownWorker()
 {
     if (!workerThread->isRunning())

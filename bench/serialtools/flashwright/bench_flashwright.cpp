@@ -12,8 +12,8 @@
 #include <atomic>
 
 #include "blfgenerator.h"
-#include "bootloadercodes.h"
-#include "firmwaretransferthread.h"
+#include "flashwright/bootloadercodes.h"
+#include "flashwright/firmwaretransferthread.h"
 #include "hvserialcoms.h"
 #include "simbootloader.h"
 #include "simmodule.h"

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "floodgate_mainwindow.h"
+#include "floodgate/mainwindow.h"
 
 int main(int argc, char *argv[])
 {

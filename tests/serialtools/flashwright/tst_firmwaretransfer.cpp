@@ -4,8 +4,8 @@
 #include <QMutex>
 
 #include "blfgenerator.h"
-#include "bootloadercodes.h"
-#include "firmwaretransferthread.h"
+#include "flashwright/bootloadercodes.h"
+#include "flashwright/firmwaretransferthread.h"
 #include "hvserialcoms.h"
 #include "simbootloader.h"
 
@@ -142,6 +142,8 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Sending magic-code, waiting for a reply...")), answerOn);
         QCOMPARE(sim.startWords(), answerOn);
         QCOMPARE(log.count(QStringLiteral("Received packet header retry request.")), retryAt < 0 ? 0 : 1);
+        // The bootloader is given time to turn the line around before every packet header.
+        QVERIFY2(sim.shortestHeaderPauseMs() >= 10.0, qPrintable(QString::number(sim.shortestHeaderPauseMs())));
         QVERIFY(log.contains(QStringLiteral("A compatible device is connected.")));
         QVERIFY(log.contains(QStringLiteral("Bootloader version: BL 1.3")));
         QCOMPARE(log.indexOf(QStringLiteral("Sending firmware header.")), log.indexOf(QStringLiteral("A compatible device is connected.")) + 1);
@@ -242,8 +244,12 @@ private slots:
         QTest::newRow("older device") << QByteArray("1.9") << QByteArray("2.0") << "1.9" << QString();
         QTest::newRow("1.10 is newer than 1.9") << QByteArray("1.10") << QByteArray("1.9") << "1.10" << newer;
         QTest::newRow("1.9 is older than 1.10") << QByteArray("1.9") << QByteArray("1.10") << "1.9" << QString();
-        QTest::newRow("two-digit major") << QByteArray("10.2") << QByteArray("9.9") << "10.2" << newer;
-        QTest::newRow("decimal comma") << QByteArray("2,1") << QByteArray("2.1") << "2,1" << same;
+        // The module's version is read with a point forced after its first digit.
+        QTest::newRow("other separator") << QByteArray("2x1") << QByteArray("3.0") << "2.1" << QString();
+        QTest::newRow("digit as separator") << QByteArray("201") << QByteArray("3.0") << "2.1" << QString();
+        QTest::newRow("decimal comma") << QByteArray("2,1") << QByteArray("2.1") << "2.1" << same;
+        QTest::newRow("major only") << QByteArray("2") << QByteArray("2.0") << "2." << same;
+        QTest::newRow("two-digit major") << QByteArray("10.2") << QByteArray("9.9") << "X.X" << QString();
         QTest::newRow("no version") << QByteArray("") << QByteArray("2.0") << "X.X" << QString();
         QTest::newRow("not a number") << QByteArray("beta") << QByteArray("2.0") << "X.X" << QString();
         QTest::newRow("image version not a number") << QByteArray("0.1") << QByteArray("dev") << "0.1" << newer;

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <functional>
 
-#include "firmwareimage.h"
+#include "flashwright/firmwareimage.h"
 
 class QIODevice;
 class hvSerialComs;

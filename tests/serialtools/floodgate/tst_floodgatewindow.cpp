@@ -10,12 +10,14 @@
 #include <QTextEdit>
 #include <QThread>
 
-#include "floodgate_mainwindow.h"
-#include "floodgate_testlog.h"
+#include "floodgate/mainwindow.h"
+#include "floodgate/testlog.h"
+#include "hvserialcoms.h"
 #include "moduledisplay.h"
 #include "pngdump.h"
 #include "serialportenumerator.h"
 #include "simmodule.h"
+#include "stalledpeer.h"
 
 using floodgate::MainWindow;
 
@@ -249,6 +251,36 @@ private slots:
         const QList<QStringList> rows = readCsv(csv);
         QVERIFY(!rows.isEmpty());
         QVERIFY(rows.last()[5].startsWith(QLatin1String("Test stopped.")));
+        window.reset();
+    }
+
+    // A device that takes no bytes at all: connecting, a test and closing the window each
+    // come back within the port's stall limit, and the test ends with the reason shown.
+    void deviceThatTakesNothing()
+    {
+        StalledPeer peer(std::chrono::seconds(30));
+        QVERIFY(peer.isValid());
+        QVERIFY(peer.fill());
+        QVERIFY(QFile::remove(root->filePath(QStringLiteral("dev/ttyHV0"))));
+        QVERIFY(QFile::link(peer.devicePath(), root->filePath(QStringLiteral("dev/ttyHV0"))));
+        QComboBox *ports = window->findChild<QComboBox *>("portCombo");
+        QTRY_COMPARE(ports->count(), 1);
+        button("connectButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(button("connectButton")->text(), QStringLiteral("Disconnect"),
+                                  hvSerialComs::WriteStallMs + 3000);
+
+        button("startButton")->click();
+        const QString stalled = QStringLiteral("Error: Sending stalled: the port took no bytes for %1 ms; test stopped")
+                                    .arg(hvSerialComs::WriteStallMs);
+        QTRY_VERIFY_WITH_TIMEOUT(messages.contains(stalled), 2 * hvSerialComs::WriteStallMs + 3000);
+        QTRY_VERIFY(!button("stopButton")->isEnabled());
+        QVERIFY(button("startButton")->isEnabled());
+        QVERIFY(window->findChild<QTextEdit *>("logView")->toPlainText().contains(QLatin1String("Failed to send packet ")));
+
+        QElapsedTimer clock;
+        clock.start();
+        window->close();
+        QVERIFY2(clock.elapsed() < hvSerialComs::WriteStallMs + 1500, qPrintable(QString::number(clock.elapsed())));
         window.reset();
     }
 

@@ -76,7 +76,8 @@ int firmwarePacketHeaderRead(const uint8_t *bytes, size_t length, uint32_t numbe
 const char *firmwareStatusText(int status);
 
 /* Parses "major.minor" (a comma also separates), white space around it allowed and a missing
-   minor taken as 0. Returns false for anything else, including numbers too large for 32 bits. */
+   minor ("2" or "2.") taken as 0. Returns false for anything else, including numbers too large
+   for 32 bits. */
 bool firmwareVersionParse(const char *text, FirmwareVersionNumber *out);
 /* Negative, zero or positive as a is older than, equal to or newer than b. */
 int firmwareVersionCompare(const FirmwareVersionNumber *a, const FirmwareVersionNumber *b);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "blfgenerator.h"
-#include "bootloaderblocks.h"
-#include "firmwareimage.h"
+#include "flashwright/bootloaderblocks.h"
+#include "flashwright/firmwareimage.h"
 
 namespace {
 
@@ -189,7 +189,8 @@ private slots:
         QTest::newRow("major only") << QByteArray("7") << true << 7 << 0;
         QTest::newRow("empty") << QByteArray("") << false << 0 << 0;
         QTest::newRow("placeholder") << QByteArray("X.X") << false << 0 << 0;
-        QTest::newRow("no minor after point") << QByteArray("1.") << false << 0 << 0;
+        QTest::newRow("no minor after point") << QByteArray("1.") << true << 1 << 0;
+        QTest::newRow("letter after point") << QByteArray("1.x") << false << 0 << 0;
         QTest::newRow("three parts") << QByteArray("1.2.3") << false << 0 << 0;
         QTest::newRow("negative") << QByteArray("-1.0") << false << 0 << 0;
         QTest::newRow("beyond 32 bits") << QByteArray("4294967296.1") << false << 0 << 0;
@@ -282,6 +283,34 @@ private slots:
             QCOMPARE(QByteArray(info.model), QByteArray(48, 'h'));
             QCOMPARE(QByteArray(info.hardwareVersion), QByteArray(116, 'r'));
         }
+    }
+
+    // The byte after the major digit always reads as the separating point, whatever the
+    // module put there; the text still ends at its first NUL and at the end of its field.
+    void firmwareBlock_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("point") << QByteArray("2.1") << QByteArray("2.1");
+        QTest::newRow("comma") << QByteArray("2,1") << QByteArray("2.1");
+        QTest::newRow("letter") << QByteArray("2x1") << QByteArray("2.1");
+        QTest::newRow("digit") << QByteArray("201") << QByteArray("2.1");
+        QTest::newRow("two-digit major") << QByteArray("10.2") << QByteArray("1..2");
+        QTest::newRow("major only") << QByteArray("2") << QByteArray("2.");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("fills its field") << QByteArray(248, 'v') << QByteArray("v.") + QByteArray(246, 'v');
+    }
+    void firmwareBlock()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, version);
+        QByteArray block(BOOTLOADER_BLOCK_SIZE, '\x7f');
+        block.replace(8, 248, QByteArray(248, '\0'));
+        block.replace(8, int(text.size()), text);
+        const std::vector<uint8_t> bytes = exact(block);
+        FirmwareInfo info;
+        firmwareInfoRead(bytes.data(), &info);
+        QCOMPARE(QByteArray(info.version), version);
     }
 
     // Random and mutated headers: no crash, no read past the bytes given, and an accepted

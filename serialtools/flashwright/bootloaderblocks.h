@@ -51,7 +51,8 @@ struct FirmwareInfo
    still filled, so that a caller may show what came). */
 bool bootloaderInfoRead(const uint8_t block[BOOTLOADER_BLOCK_SIZE], BootloaderInfo *out);
 bool hardwareInfoRead(const uint8_t block[BOOTLOADER_BLOCK_SIZE], HardwareInfo *out);
-/* The firmware block has no markers; it only carries the installed version text. */
+/* The firmware block has no markers; it only carries the installed version text, whose
+   second byte is always taken as '.'. */
 void firmwareInfoRead(const uint8_t block[BOOTLOADER_BLOCK_SIZE], FirmwareInfo *out);
 
 #endif

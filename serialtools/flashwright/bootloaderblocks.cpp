@@ -1,6 +1,8 @@
-#include "bootloaderblocks.h"
+#include "flashwright/bootloaderblocks.h"
 
-#include "firmwareimage.h"
+#include <cstring>
+
+#include "flashwright/firmwareimage.h"
 
 namespace {
 
@@ -8,6 +10,7 @@ enum {
     OFFSET_MARKER = 0,
     OFFSET_KIND = 4,
     OFFSET_TEXT = 8,
+    OFFSET_VERSION_SEPARATOR = 9,
     OFFSET_MODEL = 88,
     OFFSET_HARDWARE_VERSION = 136,
     OFFSET_END_MARKER = 252
@@ -37,5 +40,10 @@ bool hardwareInfoRead(const uint8_t block[BOOTLOADER_BLOCK_SIZE], HardwareInfo *
 
 void firmwareInfoRead(const uint8_t block[BOOTLOADER_BLOCK_SIZE], FirmwareInfo *out)
 {
-    firmwareReadText(block + OFFSET_TEXT, BOOTLOADER_FIRMWARE_VERSION_SIZE, out->version);
+    // Whatever the module puts after the major digit, that byte is read as the point that
+    // separates major and minor.
+    uint8_t text[BOOTLOADER_FIRMWARE_VERSION_SIZE];
+    memcpy(text, block + OFFSET_TEXT, sizeof text);
+    text[OFFSET_VERSION_SEPARATOR - OFFSET_TEXT] = '.';
+    firmwareReadText(text, sizeof text, out->version);
 }

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "flashwrightmainwindow.h"
+#include "flashwright/mainwindow.h"
 #include "hvstyle.h"
 
 int main(int argc, char *argv[])
