@@ -149,6 +149,20 @@ uint32_t writeValue(IniStore *store, const char *key, const char *text)
     return put(store, line, uint32_t(keyLength + textLength + 2));
 }
 
+uint32_t writeUnsigned(IniStore *store, const char *key, uint64_t value)
+{
+    char text[24];
+    snprintf(text, sizeof(text), "%" PRIu64, value);
+    return writeValue(store, key, text);
+}
+
+uint32_t writeSigned(IniStore *store, const char *key, int64_t value)
+{
+    char text[24];
+    snprintf(text, sizeof(text), "%" PRId64, value);
+    return writeValue(store, key, text);
+}
+
 uint32_t writeEscaped(IniStore *store, const char *key, const void *bytes, uint32_t n,
                       bool stopAtNul)
 {
@@ -409,38 +423,32 @@ uint32_t iniWriteBytes(IniStore *store, const char *key, const void *bytes, uint
 
 uint32_t iniWriteU8(IniStore *store, const char *key, uint8_t value)
 {
-    return iniWriteU32(store, key, value);
+    return writeUnsigned(store, key, value);
 }
 
 uint32_t iniWriteU16(IniStore *store, const char *key, uint16_t value)
 {
-    return iniWriteU32(store, key, value);
+    return writeUnsigned(store, key, value);
 }
 
 uint32_t iniWriteU32(IniStore *store, const char *key, uint32_t value)
 {
-    char text[16];
-    snprintf(text, sizeof(text), "%" PRIu32, value);
-    return writeValue(store, key, text);
+    return writeUnsigned(store, key, value);
 }
 
 uint32_t iniWriteU64(IniStore *store, const char *key, uint64_t value)
 {
-    char text[24];
-    snprintf(text, sizeof(text), "%" PRIu64, value);
-    return writeValue(store, key, text);
+    return writeUnsigned(store, key, value);
 }
 
 uint32_t iniWriteI16(IniStore *store, const char *key, int16_t value)
 {
-    return iniWriteI32(store, key, value);
+    return writeSigned(store, key, value);
 }
 
 uint32_t iniWriteI32(IniStore *store, const char *key, int32_t value)
 {
-    char text[16];
-    snprintf(text, sizeof(text), "%" PRId32, value);
-    return writeValue(store, key, text);
+    return writeSigned(store, key, value);
 }
 
 uint32_t iniWriteBool(IniStore *store, const char *key, bool value)

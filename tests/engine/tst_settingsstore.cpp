@@ -13,6 +13,20 @@
 #include <memory>
 #include <sys/resource.h>
 
+namespace {
+
+// Reads key "v" with a typed reader and widens what it read.
+template <typename T>
+uint32_t readAs(IniStore *store, uint32_t (*reader)(IniStore *, const char *, T *), double *got)
+{
+    T value{};
+    const uint32_t status = reader(store, "v", &value);
+    *got = double(value);
+    return status;
+}
+
+} // namespace
+
 class TestSettingsStore : public QObject
 {
     Q_OBJECT
@@ -272,41 +286,24 @@ void TestSettingsStore::numbers()
     QCOMPARE(iniFindSection(&store, "n"), uint32_t(GFX_OK));
     double got = 0;
     uint32_t result = GFX_ERR_UNKNOWN;
-    if (type == "u8") {
-        uint8_t v = 0;
-        result = iniReadU8(&store, "v", &v);
-        got = v;
-    } else if (type == "u16") {
-        uint16_t v = 0;
-        result = iniReadU16(&store, "v", &v);
-        got = v;
-    } else if (type == "u32") {
-        uint32_t v = 0;
-        result = iniReadU32(&store, "v", &v);
-        got = v;
-    } else if (type == "u64") {
-        uint64_t v = 0;
-        result = iniReadU64(&store, "v", &v);
-        got = double(v);
-    } else if (type == "i16") {
-        int16_t v = 0;
-        result = iniReadI16(&store, "v", &v);
-        got = v;
-    } else if (type == "i32") {
-        int32_t v = 0;
-        result = iniReadI32(&store, "v", &v);
-        got = v;
-    } else if (type == "bool") {
-        bool v = false;
-        result = iniReadBool(&store, "v", &v);
-        got = v ? 1 : 0;
-    } else if (type == "float") {
-        float v = 0;
-        result = iniReadFloat(&store, "v", &v);
-        got = double(v);
-    } else {
+    if (type == "u8")
+        result = readAs(&store, iniReadU8, &got);
+    else if (type == "u16")
+        result = readAs(&store, iniReadU16, &got);
+    else if (type == "u32")
+        result = readAs(&store, iniReadU32, &got);
+    else if (type == "u64")
+        result = readAs(&store, iniReadU64, &got);
+    else if (type == "i16")
+        result = readAs(&store, iniReadI16, &got);
+    else if (type == "i32")
+        result = readAs(&store, iniReadI32, &got);
+    else if (type == "bool")
+        result = readAs(&store, iniReadBool, &got);
+    else if (type == "float")
+        result = readAs(&store, iniReadFloat, &got);
+    else
         result = iniReadDouble(&store, "v", &got);
-    }
     QCOMPARE(result, uint32_t(status));
     if (status == GFX_OK)
         QCOMPARE(got, value);
