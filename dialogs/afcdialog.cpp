@@ -25,6 +25,8 @@ AFCDialog::AFCDialog(QWidget *parent)
     ui->setupUi(this);
     for (int column = 0; column < ui->afcTW->columnCount(); ++column)
         ui->afcTW->setColumnWidth(column, 150);
+    // The separator row takes the height of its small header font.
+    ui->afcTW->verticalHeader()->setSectionResizeMode(separatorRow, QHeaderView::ResizeToContents);
     for (int row = 0; row < ui->configGL->rowCount(); ++row)
         ui->configGL->setRowMinimumHeight(row, 20);
     for (int fan = 0; fan < AFC_FAN_COUNT; ++fan)
