@@ -4,7 +4,7 @@
 
 namespace {
 
-// Granularity of the period and of stopping.
+// Granularity of a change of period.
 const int pollMs = 10;
 
 hvPacket_t adcRequest(uint8_t pin)
@@ -18,12 +18,11 @@ hvPacket_t adcRequest(uint8_t pin)
 
 } // namespace
 
-ADCScan::ADCScan(QObject *parent) : QThread(parent) {}
+ADCScan::ADCScan(QObject *parent) : WorkerThread(parent) {}
 
 ADCScan::~ADCScan()
 {
-    stop = true;
-    wait();
+    stopAndWait();
 }
 
 void ADCScan::updateSettings(int scanRate, bool adc0, bool adc1)
@@ -35,14 +34,15 @@ void ADCScan::updateSettings(int scanRate, bool adc0, bool adc1)
 
 void ADCScan::run()
 {
-    while (!stop) {
+    while (!isStopped()) {
         QElapsedTimer cycle;
         cycle.start();
         if (adc0Enabled)
             emit sendPacket(adcRequest(13));
         if (adc1Enabled)
             emit sendPacket(adcRequest(14));
-        while (cycle.elapsed() < rate && !stop)
-            msleep(pollMs);
+        while (cycle.elapsed() < rate)
+            if (!pause(pollMs))
+                return;
     }
 }

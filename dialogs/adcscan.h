@@ -2,13 +2,12 @@
 #ifndef ADCSCAN_H
 #define ADCSCAN_H
 
-#include <QThread>
-
 #include <atomic>
 
 #include "hvpacket.h"
+#include "workerthread.h"
 
-class ADCScan : public QThread
+class ADCScan : public WorkerThread
 {
     Q_OBJECT
 
@@ -16,8 +15,6 @@ public:
     explicit ADCScan(QObject *parent);
     ~ADCScan() override;
 
-    void requestStop() { stop = true; }
-    bool stopRequested() const { return stop; }
     int scanRate() const { return rate; }
 
 signals:
@@ -33,7 +30,6 @@ protected:
     void run() override;
 
 private:
-    std::atomic<bool> stop{false};
     std::atomic<int> rate{1000};
     std::atomic<bool> adc0Enabled{true};
     std::atomic<bool> adc1Enabled{true};

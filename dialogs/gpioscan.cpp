@@ -9,14 +9,13 @@ const int pinPauseMs = 100;
 } // namespace
 
 GPIOScan::GPIOScan(QObject *parent, ModuleVersion *module)
-    : QThread(parent), plan(gpioScanPlan(module->modelMask))
+    : WorkerThread(parent), plan(gpioScanPlan(module->modelMask))
 {
 }
 
 GPIOScan::~GPIOScan()
 {
-    stop = true;
-    wait();
+    stopAndWait();
 }
 
 void GPIOScan::run()
@@ -27,8 +26,7 @@ void GPIOScan::run()
         packet.data_length = 1;
         packet.data[0] = uint8_t(pin);
         emit sendPacket(packet);
-        msleep(pinPauseMs);
-        if (stop)
+        if (!pause(pinPauseMs))
             break;
     }
     emit GPIOScanComplete();

@@ -2,16 +2,13 @@
 #ifndef GPIOSCAN_H
 #define GPIOSCAN_H
 
-#include <QThread>
-
-#include <atomic>
-
 #include "gpiopackets.h"
 #include "hvpacket.h"
+#include "workerthread.h"
 
 struct ModuleVersion;
 
-class GPIOScan : public QThread
+class GPIOScan : public WorkerThread
 {
     Q_OBJECT
 
@@ -19,9 +16,6 @@ public:
     // The model mask is read here, on the caller's thread, so that run() never reads the record.
     GPIOScan(QObject *parent, ModuleVersion *module);
     ~GPIOScan() override;
-
-    void requestStop() { stop = true; }
-    bool stopRequested() const { return stop; }
 
 signals:
     bool sendPacket(hvPacket_t packet);
@@ -32,7 +26,6 @@ protected:
     void run() override;
 
 private:
-    std::atomic<bool> stop{false};
     const GpioScanPlan plan;
 };
 

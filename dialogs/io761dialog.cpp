@@ -93,13 +93,13 @@ void IO761Dialog::GPIOScanComplete()
 
 void IO761Dialog::forwardScanPacket(hvPacket_t packet)
 {
-    if (sender() == gpioScan && !gpioScan->stopRequested())
+    if (sender() == gpioScan && !gpioScan->isStopped())
         emit sendPacket(packet);
 }
 
 void IO761Dialog::forwardAdcPacket(hvPacket_t packet)
 {
-    if (adcScan && sender() == adcScan && !adcScan->stopRequested())
+    if (adcScan && sender() == adcScan && !adcScan->isStopped())
         emit sendPacket(packet);
 }
 
@@ -244,8 +244,7 @@ void IO761Dialog::on_ADCMonitorPB_clicked()
     connect(ui->plotCP->xAxis, SIGNAL(rangeChanged(QCPRange)), this,
         SLOT(onADCRangeChanged(QCPRange)), Qt::UniqueConnection);
     if (adcScan) {
-        adcScan->requestStop();
-        adcScan->wait();
+        adcScan->stopAndWait();
         delete adcScan;
     }
     adcScan = new ADCScan(this);
@@ -259,8 +258,7 @@ void IO761Dialog::on_ADCMonitorPB_clicked()
 void IO761Dialog::on_adcClosePB_clicked()
 {
     if (adcScan) {
-        adcScan->requestStop();
-        adcScan->wait();
+        adcScan->stopAndWait();
         delete adcScan;
         adcScan = nullptr;
     }
@@ -318,12 +316,10 @@ void IO761Dialog::stopThreads()
 {
     // A thread that ended by itself is marked too, so that what it left queued goes nowhere.
     if (gpioScan) {
-        gpioScan->requestStop();
-        gpioScan->wait();
+        gpioScan->stopAndWait();
     }
     if (adcScan) {
-        adcScan->requestStop();
-        adcScan->wait();
+        adcScan->stopAndWait();
     }
 }
 
