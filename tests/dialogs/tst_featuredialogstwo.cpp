@@ -14,20 +14,13 @@
 #include <qcustomplot.h>
 
 #include "afcdialog.h"
+#include "dialogwidgets.h"
 #include "io761dialog.h"
 #include "livedisplaydialog.h"
 #include "moduleversion.h"
 #include "testpackets.h"
 
 namespace {
-
-template <typename T> T *child(QObject *dialog, const char *name)
-{
-    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 hvPacket_t spied(const QSignalSpy &spy, int index)
 {
@@ -48,12 +41,6 @@ ModuleVersion moduleWithMask(uint32_t mask)
     module.valid = true;
     module.modelMask = mask;
     return module;
-}
-
-QString cellText(QTableWidget *table, int row, int column)
-{
-    QTableWidgetItem *item = table->item(row, column);
-    return item ? item->text() : QString();
 }
 
 // Answers the next modal message box and returns its text through the given string.
@@ -347,7 +334,8 @@ void TestFeatureDialogsTwo::ioClosingStopsBothThreads()
         QVERIFY(sent.size() < 21);
         QVERIFY(staysQuiet(sent, 400));
     }
-    {
+    // The ADC monitor running at its fastest: a closed port, then a dismissed dialog.
+    for (int how = 0; how < 2; ++how) {
         IO761Dialog dialog(nullptr, &module);
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(&dialog, "refreshPB")->isEnabled(), 10000);
@@ -355,18 +343,10 @@ void TestFeatureDialogsTwo::ioClosingStopsBothThreads()
         QTest::mouseClick(child<QPushButton>(&dialog, "ADCMonitorPB"), Qt::LeftButton);
         child<QComboBox>(&dialog, "updatePeriodCB")->setCurrentIndex(5);
         QTRY_VERIFY(sent.size() >= 4);
-        dialog.portClosed();
-        QVERIFY(staysQuiet(sent, 300));
-    }
-    {
-        IO761Dialog dialog(nullptr, &module);
-        dialog.show();
-        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(&dialog, "refreshPB")->isEnabled(), 10000);
-        QSignalSpy sent(&dialog, SIGNAL(sendPacket(hvPacket_t)));
-        QTest::mouseClick(child<QPushButton>(&dialog, "ADCMonitorPB"), Qt::LeftButton);
-        child<QComboBox>(&dialog, "updatePeriodCB")->setCurrentIndex(5);
-        QTRY_VERIFY(sent.size() >= 4);
-        dialog.reject();
+        if (how == 0)
+            dialog.portClosed();
+        else
+            dialog.reject();
         QVERIFY(staysQuiet(sent, 300));
     }
 }
