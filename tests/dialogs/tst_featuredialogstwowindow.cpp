@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -60,6 +61,15 @@ bool wireStaysQuiet(SimModule &module, int quietMs)
     return frames.isEmpty();
 }
 
+// Connects and waits until the window has identified the module from its version reply.
+bool connectIdentified(MainWindow *window, SimModule *module)
+{
+    if (!connectConsole(window, module))
+        return false;
+    auto *info = child<QLineEdit>(window, "moduleInfoLE");
+    return QTest::qWaitFor([&] { return info->text() == module->versionText(); }, 5000);
+}
+
 const char *const graphicVersion = "HVX913:h1.0,f1.5";
 
 } // namespace
@@ -101,7 +111,8 @@ void TestFeatureDialogsTwoWindow::gpioScanPerFamily()
     SimGpio gpio(module, SimGpio::Family(family), pins);
     gpio.setPin(1, {0x01, 37, 0x09});
     MainWindow window;
-    QVERIFY(connectConsole(&window, &module));
+    window.show();
+    QVERIFY(connectIdentified(&window, &module));
     module.clearReceived();
 
     QTest::mouseClick(child<QPushButton>(&window, "showIOPB"), Qt::LeftButton);
@@ -156,7 +167,7 @@ void TestFeatureDialogsTwoWindow::adcPlotThroughWindow()
     SimGpio gpio(module, SimGpio::FamilyGraphic, 21);
     MainWindow window;
     window.show();
-    QVERIFY(connectConsole(&window, &module));
+    QVERIFY(connectIdentified(&window, &module));
     QTest::mouseClick(child<QPushButton>(&window, "showIOPB"), Qt::LeftButton);
     IO761Dialog *dialog = openedDialog<IO761Dialog>(&window);
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(dialog, "refreshPB")->isEnabled(), 10000);
@@ -205,7 +216,8 @@ void TestFeatureDialogsTwoWindow::portCloseStopsTheAdcScan()
     SimModule module(QString::fromLatin1(graphicVersion));
     SimGpio gpio(module, SimGpio::FamilyGraphic, 21);
     MainWindow window;
-    QVERIFY(connectConsole(&window, &module));
+    window.show();
+    QVERIFY(connectIdentified(&window, &module));
     QTest::mouseClick(child<QPushButton>(&window, "showIOPB"), Qt::LeftButton);
     IO761Dialog *dialog = openedDialog<IO761Dialog>(&window);
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(dialog, "refreshPB")->isEnabled(), 10000);
@@ -214,7 +226,7 @@ void TestFeatureDialogsTwoWindow::portCloseStopsTheAdcScan()
     QTRY_VERIFY(gpio.adcReadings(1) >= 3);
 
     QTest::mouseClick(child<QToolButton>(&window, "portClose761TB"), Qt::LeftButton);
-    QVERIFY(connectConsole(&window, &module));
+    QVERIFY(connectIdentified(&window, &module));
     QVERIFY(wireStaysQuiet(module, 400));
 }
 
@@ -233,7 +245,8 @@ void TestFeatureDialogsTwoWindow::afcQueryCycle()
         board.temperatures[6] = 0x0F5E;
     });
     MainWindow window;
-    QVERIFY(connectConsole(&window, &module));
+    window.show();
+    QVERIFY(connectIdentified(&window, &module));
     module.clearReceived();
 
     QTest::mouseClick(child<QPushButton>(&window, "showAFCPB"), Qt::LeftButton);
@@ -291,7 +304,7 @@ void TestFeatureDialogsTwoWindow::afcQueryCycle()
 void TestFeatureDialogsTwoWindow::liveDisplaySlots_data()
 {
     QTest::addColumn<QString>("version");
-    QTest::addColumn<int>("slots");
+    QTest::addColumn<int>("slotCount");
     QTest::addColumn<int>("command");
     QTest::addColumn<QByteArray>("firstSlot");
     QTest::newRow("761") << "HVX761:h1.5,f2.1" << 4 << 0x15 << QByteArray("\x02\x02\x05\x03\x01\x01", 6);
@@ -301,13 +314,14 @@ void TestFeatureDialogsTwoWindow::liveDisplaySlots_data()
 void TestFeatureDialogsTwoWindow::liveDisplaySlots()
 {
     QFETCH(QString, version);
-    QFETCH(int, slots);
+    QFETCH(int, slotCount);
     QFETCH(int, command);
     QFETCH(QByteArray, firstSlot);
     SimModule module(version);
     SimLiveDisplay display(module);
     MainWindow window;
-    QVERIFY(connectConsole(&window, &module));
+    window.show();
+    QVERIFY(connectIdentified(&window, &module));
     module.clearReceived();
     QTest::mouseClick(child<QPushButton>(&window, "showLiveDisplayPB"), Qt::LeftButton);
     LiveDisplayDialog *dialog = openedDialog<LiveDisplayDialog>(&window);
@@ -322,12 +336,12 @@ void TestFeatureDialogsTwoWindow::liveDisplaySlots()
     child<QComboBox>(dialog, "slot1UnitCB")->setCurrentIndex(1);
     child<QComboBox>(dialog, "slot2FunctionCB")->setCurrentIndex(2);
     QTest::mouseClick(child<QPushButton>(dialog, "sendPB"), Qt::LeftButton);
-    QTRY_COMPARE(module.receivedFrames().size(), slots);
+    QTRY_COMPARE(module.receivedFrames().size(), slotCount);
     for (const SimFrame &frame : module.receivedFrames())
         QCOMPARE(int(frame.command), command);
     QCOMPARE(display.slot(0), firstSlot);
     QCOMPARE(display.slot(1).at(0), char(1));
-    QCOMPARE(display.slot(slots - 1), QByteArray(1, '\0'));
+    QCOMPARE(display.slot(slotCount - 1), QByteArray(1, '\0'));
 
     QTest::mouseClick(child<QPushButton>(dialog, "donePB"), Qt::LeftButton);
     QVERIFY(dialog->isHidden());
