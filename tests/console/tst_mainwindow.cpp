@@ -23,6 +23,7 @@
 #include "moduleversion.h"
 #include "pngdump.h"
 #include "portscombobox.h"
+#include "simboard.h"
 #include "serialportenumerator.h"
 #include "simmodule.h"
 #include "testpackets.h"
@@ -669,6 +670,9 @@ void TestMainWindow::closing()
 void TestMainWindow::registeredDialog()
 {
     SimModule module(QStringLiteral("HVX913:h1.0,f1.4"));
+    module.board().setSubHandler(1, [](SimBoard &, const SimFrame &request, QList<QByteArray> &out) {
+        out.append(SimModule::frame(0x65, request.data));
+    });
     MainWindow window;
     std::atomic<bool> workerReturned { false };
     QPointer<PortProbeDialog> dialog;
