@@ -34,7 +34,10 @@ void CommandsOutputDialog::on_savePB_clicked()
 
     const bool raw = !rawBytes.isEmpty();
     QSaveFile file(fileName);
-    if (!file.open(raw ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Text)) {
+    // Unbuffered, a short write (a full disk) shows in write()'s result; a buffered one can be
+    // lost on the way and a cut file committed.
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (!file.open(raw ? mode : mode | QIODevice::Text)) {
         showCritical(tr("Save Failed"), tr("Could not open file for writing:\n") + fileName);
         return;
     }

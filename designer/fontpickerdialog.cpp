@@ -342,7 +342,8 @@ bool FontPickerDialog::copyFontFile(const QString &source, const QString &destin
         return false;
     }
     QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk) is seen and no cut file is committed.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = out.errorString();
         return false;
     }
