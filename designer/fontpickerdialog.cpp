@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QVBoxLayout>
 
@@ -116,18 +116,23 @@ FontPickerDialog::FontPickerDialog(const QString &obFlash, const QString &microS
     auto *selectionGB = new QGroupBox(tr("Font Selection"), this);
     selectionLayout = new QFormLayout(selectionGB);
     locationCB = new QComboBox(selectionGB);
+    locationCB->setObjectName(QStringLiteral("locationCB"));
     locationCB->addItems({ tr("System Font"), tr("Font File") });
     selectionLayout->addRow(tr("Location:"), locationCB);
     familyCB = new QFontComboBox(selectionGB);
+    familyCB->setObjectName(QStringLiteral("familyCB"));
     selectionLayout->addRow(tr("Family:"), familyCB);
     styleCB = new QComboBox(selectionGB);
+    styleCB->setObjectName(QStringLiteral("styleCB"));
     selectionLayout->addRow(tr("Style:"), styleCB);
     auto *fileRow = new QHBoxLayout;
     fileLE = new QLineEdit(selectionGB);
+    fileLE->setObjectName(QStringLiteral("fileLE"));
     fileLE->setReadOnly(true);
     fileLE->setPlaceholderText(tr("No file selected..."));
     fileRow->addWidget(fileLE, 1);
     browsePB = new QPushButton(tr("Browse..."), selectionGB);
+    browsePB->setObjectName(QStringLiteral("browsePB"));
     fileRow->addWidget(browsePB);
     selectionLayout->addRow(tr("File:"), fileRow);
     selectionLayout->setRowVisible(FileRow, false);
@@ -141,32 +146,40 @@ FontPickerDialog::FontPickerDialog(const QString &obFlash, const QString &microS
     auto *infoGB = new QGroupBox(tr("Font Info"), this);
     auto *infoLayout = new QFormLayout(infoGB);
     fontNameL = new QLabel(QStringLiteral("-"), infoGB);
+    fontNameL->setObjectName(QStringLiteral("fontNameL"));
     infoLayout->addRow(tr("Font Name:"), fontNameL);
     fontFileL = new QLabel(QStringLiteral("-"), infoGB);
+    fontFileL->setObjectName(QStringLiteral("fontFileL"));
     fontFileL->setWordWrap(true);
     infoLayout->addRow(tr("Font File:"), fontFileL);
     charactersL = new QLabel(QStringLiteral("-"), infoGB);
+    charactersL->setObjectName(QStringLiteral("charactersL"));
     infoLayout->addRow(tr("Characters:"), charactersL);
     fileSizeL = new QLabel(QStringLiteral("-"), infoGB);
+    fileSizeL->setObjectName(QStringLiteral("fileSizeL"));
     infoLayout->addRow(tr("File Size:"), fileSizeL);
     mainLayout->addWidget(infoGB);
 
     auto *copyGB = new QGroupBox(tr("Copy Font To"), this);
     auto *copyLayout = new QVBoxLayout(copyGB);
     flashRB = new QRadioButton(tr("On-Board Flash:  ") + flashFolder, copyGB);
+    flashRB->setObjectName(QStringLiteral("flashRB"));
     flashRB->setChecked(true);
     copyLayout->addWidget(flashRB);
     microSDRB = new QRadioButton(tr("microSD Card:    ") + microSDFolder, copyGB);
+    microSDRB->setObjectName(QStringLiteral("microSDRB"));
     copyLayout->addWidget(microSDRB);
     mainLayout->addWidget(copyGB);
 
     auto *noteGB = new QGroupBox(this);
     auto *noteLayout = new QVBoxLayout(noteGB);
-    noteLayout->addWidget(new QLabel(
+    auto *note = new QLabel(
         tr("- Verify the selected font's copyright and licensing terms before use.\n"
            "- Large and/or complex glyph fonts may be slow to render on the module.\n"
            "- Use font editing software (e.g. FontForge) to simplify and trim font files if needed."),
-        noteGB));
+        noteGB);
+    note->setWordWrap(true);
+    noteLayout->addWidget(note);
     mainLayout->addWidget(noteGB);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -320,10 +333,10 @@ void FontPickerDialog::updateFontInfo(const QString &path, const QString &name)
         || path.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
         id = QFontDatabase::addApplicationFont(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QFontMetrics metrics(QFont(name.isEmpty() ? QStringLiteral("Sans") : name, 12));
+    const QRawFont font = QRawFont::fromFont(QFont(name.isEmpty() ? QStringLiteral("Sans") : name, 12));
     int characters = 0;
     for (uint code = 1; code <= 0xFFFF; ++code) {
-        if (metrics.inFontUcs4(code))
+        if (font.supportsCharacter(code))
             ++characters;
     }
     QApplication::restoreOverrideCursor();
