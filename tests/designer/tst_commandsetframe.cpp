@@ -7,18 +7,12 @@
 
 #include "commandsetcreationframe.h"
 #include "packetlogdialog.h"
+#include "designertestfiles.h"
 #include "pngdump.h"
 #include "serialportenumerator.h"
 #include "simmodule.h"
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray pattern(int size, int seed)
 {

@@ -12,23 +12,11 @@
 #include "aboutdialog.h"
 #include "commandsoutputdialog.h"
 #include "datalocationform.h"
+#include "designertestfiles.h"
 #include "pngdump.h"
 #include "uploadconfirmdialog.h"
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Files written by this process may grow to `bytes` at most while it lives; a longer write
 // fails (with SIGXFSZ ignored) as on a full disk.

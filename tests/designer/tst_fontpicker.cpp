@@ -8,24 +8,12 @@
 #include <QRadioButton>
 
 #include "fontpickerdialog.h"
+#include "designertestfiles.h"
 #include "pngdump.h"
 
 namespace {
 
 const QString DejaVuFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString script(const QString &folder, const QString &name, const QByteArray &body)
 {
