@@ -318,6 +318,24 @@ private slots:
         QVERIFY(warnings.value(1).startsWith("0 of 1 files were uploaded"));
     }
 
+    // The ping test asks for the version while an upload waits: the version request follows
+    // once the upload is over, instead of being refused or cutting in.
+    void versionRequestWaitsForUpload()
+    {
+        QVERIFY(writeFile(flash + "/one.bin", pattern(300, 1)));
+        sim->setReplyDelay(300);
+        selectPort();
+        connectButton()->click();
+        button("uploadFilesPB")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(version()->text(), sim->versionText(), 15000);
+        QStringList ops = operations(*sim);
+        ops.removeAll("ping");
+        QCOMPARE(ops.last(), QStringLiteral("version"));
+        QCOMPARE(ops.filter("version").size(), 1);
+        QCOMPARE(ops.first(), QStringLiteral("query 0"));
+        QVERIFY(warnings.isEmpty());
+    }
+
     void uploadWithoutCapacityOrConfirmation()
     {
         QVERIFY(writeFile(flash + "/one.bin", "data"));
