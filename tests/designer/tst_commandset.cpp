@@ -1,0 +1,405 @@
+// The command-set generator: the display, style and font entries, the order of objects and
+// their style overrides, each type's create command byte for byte, the refusal of texts that
+// do not fit in one command, and the raw, decimal and hexadecimal forms with their CRCs.
+#include <QtTest>
+
+#include "commandsetgenerator.h"
+#include "gfxfile.h"
+#include "gfxttf.h"
+#include "hvgfxobject_button.h"
+#include "hvgfxobjects.h"
+#include "hvgraphicsscene.h"
+
+#include <cstring>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int value : values)
+        out.append(char(value));
+    return out;
+}
+
+QByteArray entryData(const CommandSetEntry &entry)
+{
+    return QByteArray(reinterpret_cast<const char *>(entry.data), entry.data_length);
+}
+
+// The link's own frame of the same packet: what a sent entry puts on the wire.
+QByteArray linkFrame(const CommandSetEntry &entry)
+{
+    hvPacket_t packet = entry;
+    uint8_t frame[HV_PACKET_MAX_FRAME];
+    const int length = packetFrame(&packet, frame);
+    return QByteArray(reinterpret_cast<const char *>(frame), length);
+}
+
+void setText(char *field, uint8_t *length, const QByteArray &text)
+{
+    memset(field, 0, GFX_BUTTON_TEXT_SIZE);
+    memcpy(field, text.constData(), size_t(text.size()));
+    *length = uint8_t(text.size());
+}
+
+HVGfxObject_Button *lastButton(HVGfxObjects &objects)
+{
+    return static_cast<HVGfxObject_Button *>(objects.designList.last());
+}
+
+} // namespace
+
+class TestCommandSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyDesign_data();
+    void emptyDesign();
+    void defaultStyleFollowsTheCurrentDefaults();
+    void fontSlotPair();
+    void fontNameThatDoesNotFitIsRefused();
+    void buttonCreateCommands();
+    void buttonWithoutStateTexts();
+    void objectsByZIndexWithTheirOverrides();
+    void objectNotSetUpIsSkipped();
+    void buttonTextRoom_data();
+    void buttonTextRoom();
+    void clearDisplayForms();
+    void textFormsCarryEveryEntry();
+    void everyEntryMatchesTheLinkFrame();
+
+private:
+    QTemporaryDir m_dir;
+    HVGfxObjects *m_objects = nullptr;
+    StyleBlock m_savedDefaults;
+};
+
+void TestCommandSet::init()
+{
+    m_savedDefaults = gfxDefaultStyle;
+    m_objects = new HVGfxObjects(nullptr, nullptr);
+    m_objects->setStorageDirs(m_dir.path() + QStringLiteral("/flash"), m_dir.path() + QStringLiteral("/sd"));
+}
+
+void TestCommandSet::cleanup()
+{
+    delete m_objects;
+    for (uint8_t slot = 1; slot < GFXTTF_SLOT_COUNT; ++slot)
+        gfxttf_UnloadSlot(slot);
+    gfxDefaultStyle = m_savedDefaults;
+}
+
+void TestCommandSet::emptyDesign_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::newRow("automatic frame updates") << false;
+    QTest::newRow("manual frame updates") << true;
+}
+
+void TestCommandSet::emptyDesign()
+{
+    QFETCH(bool, manual);
+    m_objects->scene->backgroundColor = 0x1F3A;
+    m_objects->scene->manualFrameUpdates = manual;
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet();
+
+    QCOMPARE(set.size(), manual ? 20 : 18);
+    QCOMPARE(set[0].command, uint8_t(6));
+    QCOMPARE(set[0].data_length, uint8_t(0));
+    QCOMPARE(set[0].comment, QStringLiteral("clear display"));
+    QCOMPARE(set[1].command, uint8_t(0x28));
+    QCOMPARE(entryData(set[1]), bytes({2, 0x3A, 0x1F}));
+    QCOMPARE(set[1].comment, QStringLiteral("set background color (#1f3a)"));
+    int next = 2;
+    if (manual) {
+        QCOMPARE(entryData(set[2]), bytes({0, 1}));
+        QCOMPARE(set[2].comment, QStringLiteral("enable manual frame updates"));
+        next = 3;
+    }
+    for (int sub = 15; sub <= 30; ++sub, ++next) {
+        QCOMPARE(set[next].command, uint8_t(0x28));
+        QCOMPARE(uint8_t(set[next].data[0]), uint8_t(sub));
+        QCOMPARE(uint8_t(set[next].data[1]), uint8_t(0));
+        QCOMPARE(set[next].data_length, uint8_t(sub <= 18 ? 3 : 4));
+    }
+    if (manual) {
+        QCOMPARE(set.last().command, uint8_t(0x28));
+        QCOMPARE(entryData(set.last()), bytes({1}));
+        QCOMPARE(set.last().comment, QStringLiteral("flush display buffer"));
+    }
+}
+
+void TestCommandSet::defaultStyleFollowsTheCurrentDefaults()
+{
+    gfxDefaultStyle.fontSize = 33;
+    gfxDefaultStyle.opacity = 200;
+    gfxDefaultStyle.borderB = 0xABCD;
+    gfxDefaultStyle.textC = 0x0102;
+    const QList<CommandSetEntry> style = CommandSetGenerator::buildDefaultStyle();
+    QCOMPARE(style.size(), 16);
+    QCOMPARE(entryData(style[1]), bytes({16, 0, 33}));
+    QCOMPARE(style[1].comment, QStringLiteral("default style: font size"));
+    QCOMPARE(entryData(style[3]), bytes({18, 0, 200}));
+    QCOMPARE(style[3].comment, QStringLiteral("default style: opacity"));
+    QCOMPARE(entryData(style[9]), bytes({24, 0, 0xCD, 0xAB}));
+    QCOMPARE(style[9].comment, QStringLiteral("default style: border B color"));
+    QCOMPARE(entryData(style[15]), bytes({30, 0, 0x02, 0x01}));
+    QCOMPARE(style[15].comment, QStringLiteral("default style: text C color"));
+}
+
+void TestCommandSet::fontSlotPair()
+{
+    QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                        m_dir.path() + QStringLiteral("/flash/sans.ttf")));
+    QCOMPARE(gfxttf_LoadSlot(3, 0, "a:/sans.ttf"), uint32_t(GFX_OK));
+
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet();
+    QCOMPARE(set.size(), 20);
+    QCOMPARE(set[18].command, uint8_t(0x2B));
+    QCOMPARE(entryData(set[18]), bytes({1, 3}));
+    QCOMPARE(set[18].comment, QStringLiteral("close font in slot 3"));
+    QCOMPARE(set[19].command, uint8_t(0x2B));
+    QCOMPARE(entryData(set[19]), bytes({0, 3, 0}) + QByteArray("a:/sans.ttf"));
+    QCOMPARE(set[19].comment, QStringLiteral("load font slot 3: a:/sans.ttf"));
+}
+
+void TestCommandSet::fontNameThatDoesNotFitIsRefused()
+{
+    // 122 bytes of name: one more than the load command holds after its three fixed bytes.
+    const QString file = QString(115, QLatin1Char('f')) + QStringLiteral(".ttf");
+    QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                        m_dir.path() + QStringLiteral("/flash/") + file));
+    const QByteArray path = "a:/" + file.toLatin1();
+    QCOMPARE(path.size(), 122);
+    QCOMPARE(gfxttf_LoadSlot(5, 0, path.constData()), uint32_t(GFX_OK));
+    QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                        m_dir.path() + QStringLiteral("/flash/short.ttf")));
+    QCOMPARE(gfxttf_LoadSlot(6, 0, "a:/short.ttf"), uint32_t(GFX_OK));
+
+    QStringList refused;
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet(&refused);
+    QCOMPARE(set.size(), 20);
+    QCOMPARE(entryData(set[18]), bytes({1, 6}));
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused[0].contains(QStringLiteral("Font slot 5")), qPrintable(refused[0]));
+    QVERIFY2(refused[0].contains(QStringLiteral("121")), qPrintable(refused[0]));
+}
+
+void TestCommandSet::buttonCreateCommands()
+{
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet();
+    QCOMPARE(set.size(), 21);
+
+    QCOMPARE(CommandSetGenerator::rawCommandBytes({set[18]}),
+             bytes({0x2F, 19, 0, 1, 0, 10, 0, 10, 0, 80, 0, 40, 0, 1, 0}) + "Button" + bytes({0x3D, 0x4C}));
+    QCOMPARE(set[18].comment, QStringLiteral("new button object (ID=1, \"Button\")"));
+    QCOMPARE(CommandSetGenerator::rawCommandBytes({set[19]}), bytes({0x2F, 8, 2, 1}) + "Button" + bytes({0xB4, 0x17}));
+    QCOMPARE(set[19].comment, QStringLiteral("button down-state text (ID=1)"));
+    QCOMPARE(CommandSetGenerator::rawCommandBytes({set[20]}), bytes({0x2F, 8, 3, 1}) + "Button" + bytes({0x0B, 0x96}));
+    QCOMPARE(set[20].comment, QStringLiteral("button disabled-state text (ID=1)"));
+
+    // Negative coordinates go out as their low 16 bits; options, touch and Z as single bytes.
+    HVGfxObject_Button *button = lastButton(*m_objects);
+    button->record.x = -5;
+    button->record.y = -1;
+    button->record.z = 200;
+    button->record.touchReporting = GFX_TOUCHREPORT_MULTI_TRACK;
+    button->props.options = GFX_BUTTON_TOGGLE | GFX_BUTTON_STATE_REPORT;
+    button->props.width = 480;
+    button->props.height = 128;
+    setText(button->props.textUp, &button->props.textUpLength, QByteArray("\xC3\xA9t\xC3\xA9"));
+    const CommandSetEntry create = CommandSetGenerator(m_objects).buildCommandSet()[18];
+    QCOMPARE(entryData(create), bytes({0, 1, 18, 0xFB, 0xFF, 0xFF, 0xFF, 0xE0, 1, 128, 0, 200, 3}) + "\xC3\xA9t\xC3\xA9");
+    QCOMPARE(create.comment, QStringLiteral("new button object (ID=1, \"\u00e9t\u00e9\")"));
+}
+
+void TestCommandSet::buttonWithoutStateTexts()
+{
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    HVGfxObject_Button *button = lastButton(*m_objects);
+    setText(button->props.textDown, &button->props.textDownLength, QByteArray());
+    const QList<CommandSetEntry> withoutDown = CommandSetGenerator(m_objects).buildCommandSet();
+    QCOMPARE(withoutDown.size(), 20);
+    QCOMPARE(uint8_t(withoutDown[19].data[0]), uint8_t(3));
+
+    setText(button->props.textDisabled, &button->props.textDisabledLength, QByteArray());
+    QCOMPARE(CommandSetGenerator(m_objects).buildCommandSet().size(), 19);
+}
+
+void TestCommandSet::objectsByZIndexWithTheirOverrides()
+{
+    for (uint8_t z : {5, 1, 3}) {
+        QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+        lastButton(*m_objects)->record.z = z;
+    }
+    // ID 2 (Z 1) gets a font size of its own, ID 3 (Z 3) a font slot and a colour; then the
+    // default opacity changes under all three, whose styles still hold the old value.
+    m_objects->designList[1]->record.style.fontSize = uint8_t(gfxDefaultStyle.fontSize + 7);
+    m_objects->designList[2]->record.style.controlB = uint16_t(gfxDefaultStyle.controlB ^ 0x0F0F);
+    m_objects->designList[2]->record.style.fontSlot = uint8_t(gfxDefaultStyle.fontSlot + 1);
+    const uint8_t oldOpacity = gfxDefaultStyle.opacity;
+    gfxDefaultStyle.opacity = uint8_t(oldOpacity - 1);
+
+    QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet();
+    set = set.mid(18);
+    QStringList comments;
+    for (const CommandSetEntry &entry : set)
+        comments << entry.comment;
+    QCOMPARE(comments, QStringList({
+        QStringLiteral("new button object (ID=2, \"Button\")"),
+        QStringLiteral("button down-state text (ID=2)"),
+        QStringLiteral("button disabled-state text (ID=2)"),
+        QStringLiteral("style obj 2: font size"),
+        QStringLiteral("style obj 2: opacity"),
+        QStringLiteral("new button object (ID=3, \"Button\")"),
+        QStringLiteral("button down-state text (ID=3)"),
+        QStringLiteral("button disabled-state text (ID=3)"),
+        QStringLiteral("style obj 3: font slot"),
+        QStringLiteral("style obj 3: opacity"),
+        QStringLiteral("style obj 3: control B color"),
+        QStringLiteral("new button object (ID=1, \"Button\")"),
+        QStringLiteral("button down-state text (ID=1)"),
+        QStringLiteral("button disabled-state text (ID=1)"),
+        QStringLiteral("style obj 1: opacity"),
+    }));
+    QCOMPARE(entryData(set[3]), bytes({16, 2, gfxDefaultStyle.fontSize + 7}));
+    QCOMPARE(entryData(set[4]), bytes({18, 2, oldOpacity}));
+    QCOMPARE(entryData(set[8]), bytes({15, 3, gfxDefaultStyle.fontSlot + 1}));
+    const uint16_t controlB = gfxDefaultStyle.controlB ^ 0x0F0F;
+    QCOMPARE(entryData(set[10]), bytes({25, 3, controlB & 0xFF, controlB >> 8}));
+    QCOMPARE(entryData(set[14]), bytes({18, 1, oldOpacity}));
+}
+
+void TestCommandSet::objectNotSetUpIsSkipped()
+{
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    m_objects->designList[0]->record.setUp = 0;
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet();
+    QCOMPARE(set.size(), 21);
+    QCOMPARE(set[18].comment, QStringLiteral("new button object (ID=2, \"Button\")"));
+}
+
+void TestCommandSet::buttonTextRoom_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<QString>("property");
+    QTest::newRow("Text Up, 111 bytes") << 0 << 111 << true << "Text Up";
+    QTest::newRow("Text Up, 112 bytes") << 0 << 112 << false << "Text Up";
+    QTest::newRow("Text Up, 127 bytes") << 0 << 127 << false << "Text Up";
+    QTest::newRow("Text Down, 122 bytes") << 1 << 122 << true << "Text Down";
+    QTest::newRow("Text Down, 123 bytes") << 1 << 123 << false << "Text Down";
+    QTest::newRow("Text Disabled, 122 bytes") << 2 << 122 << true << "Text Disabled";
+    QTest::newRow("Text Disabled, 127 bytes") << 2 << 127 << false << "Text Disabled";
+}
+
+void TestCommandSet::buttonTextRoom()
+{
+    QFETCH(int, which);
+    QFETCH(int, length);
+    QFETCH(bool, fits);
+    QFETCH(QString, property);
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    HVGfxObject_Button *button = lastButton(*m_objects);
+    button->record.style.fontSize = uint8_t(gfxDefaultStyle.fontSize + 1);
+    const QByteArray text(length, 'w');
+    if (which == 0)
+        setText(button->props.textUp, &button->props.textUpLength, text);
+    else if (which == 1)
+        setText(button->props.textDown, &button->props.textDownLength, text);
+    else
+        setText(button->props.textDisabled, &button->props.textDisabledLength, text);
+
+    QStringList refused;
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet(&refused);
+    for (const CommandSetEntry &entry : set)
+        QVERIFY(entry.data_length <= HV_PACKET_MAX_DATA);
+    if (fits) {
+        QVERIFY(refused.isEmpty());
+        QCOMPARE(set.size(), 18 + 3 + 4);
+        QVERIFY(entryData(set[21 + which]).endsWith(text));
+        QCOMPARE(set[21 + which].data_length, uint8_t(which == 0 ? 124 : length + 2));
+    } else {
+        // The whole object and its overrides stay out; the other button is still built.
+        QCOMPARE(set.size(), 18 + 3);
+        QCOMPARE(set[18].comment, QStringLiteral("new button object (ID=1, \"Button\")"));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].startsWith(QStringLiteral("Object 2 (Button)")), qPrintable(refused[0]));
+        QVERIFY2(refused[0].contains(QLatin1Char('"') + property + QLatin1Char('"')), qPrintable(refused[0]));
+        QVERIFY2(refused[0].contains(QString::number(length)), qPrintable(refused[0]));
+    }
+}
+
+void TestCommandSet::clearDisplayForms()
+{
+    const QList<CommandSetEntry> clear{CommandSetGenerator::makeCommandEntry(QStringLiteral("clear display"), 6, {})};
+    QCOMPARE(clear[0].crc, uint16_t(0x5B97));
+    QCOMPARE(CommandSetGenerator::commandCrc(bytes({6, 0})), uint16_t(0x5B97));
+    QCOMPARE(CommandSetGenerator::commandCrc(QByteArray()), uint16_t(0));
+    QCOMPARE(CommandSetGenerator::rawCommandBytes(clear), bytes({6, 0, 0x97, 0x5B}));
+    QCOMPARE(CommandSetGenerator::formatRawText(clear, false), QStringLiteral("06 00 97 5b"));
+    QCOMPARE(CommandSetGenerator::formatRawText(clear, true), QStringLiteral("# clear display\n06 00 97 5b\n"));
+    QCOMPARE(CommandSetGenerator::formatCommandText(clear, false, false), QStringLiteral("\\006\\000\\151\\091\n"));
+    QCOMPARE(CommandSetGenerator::formatCommandText(clear, true, false), QStringLiteral("\\x06\\x00\\x97\\x5b\n"));
+    QCOMPARE(CommandSetGenerator::formatCommandText(clear, true, true),
+             QStringLiteral("# clear display\n\\x06\\x00\\x97\\x5b\n"));
+    QCOMPARE(CommandSetGenerator::formatCommandByte(255, true), QStringLiteral("\\xff"));
+    QCOMPARE(CommandSetGenerator::formatCommandByte(255, false), QStringLiteral("\\255"));
+    QCOMPARE(CommandSetGenerator::formatCommandByte(0, false), QStringLiteral("\\000"));
+}
+
+void TestCommandSet::textFormsCarryEveryEntry()
+{
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet();
+    const QByteArray raw = CommandSetGenerator::rawCommandBytes(set);
+
+    // Each form decodes back to the raw bytes, entry by entry, whatever the comments.
+    QCOMPARE(QByteArray::fromHex(CommandSetGenerator::formatRawText(set, false).toLatin1()), raw);
+    for (bool hex : {false, true}) {
+        for (bool withComments : {false, true}) {
+            const QStringList lines = CommandSetGenerator::formatCommandText(set, hex, withComments).split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), set.size() * (withComments ? 2 : 1) + 1);
+            QVERIFY(lines.last().isEmpty());
+            QByteArray decoded;
+            int entry = 0;
+            for (const QString &line : lines.mid(0, lines.size() - 1)) {
+                if (line.startsWith(QLatin1String("# "))) {
+                    QCOMPARE(line.mid(2), set[entry].comment);
+                    continue;
+                }
+                const QStringList escaped = line.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+                QCOMPARE(escaped.size(), set[entry].data_length + 4);
+                for (const QString &byte : escaped)
+                    decoded.append(char(hex ? byte.mid(1).toInt(nullptr, 16) : byte.toInt()));
+                ++entry;
+            }
+            QCOMPARE(decoded, raw);
+        }
+    }
+    const QStringList rawLines = CommandSetGenerator::formatRawText(set, true).split(QLatin1Char('\n'));
+    QCOMPARE(rawLines.size(), set.size() * 2 + 1);
+    QCOMPARE(rawLines[36], QStringLiteral("# new button object (ID=1, \"Button\")"));
+    QCOMPARE(rawLines[37], QString::fromLatin1(CommandSetGenerator::rawCommandBytes({set[18]}).toHex(' ')));
+}
+
+void TestCommandSet::everyEntryMatchesTheLinkFrame()
+{
+    m_objects->scene->manualFrameUpdates = 1;
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    lastButton(*m_objects)->record.style.fillC = 0x1234;
+    for (const CommandSetEntry &entry : CommandSetGenerator(m_objects).buildCommandSet())
+        QCOMPARE(CommandSetGenerator::rawCommandBytes({entry}), linkFrame(entry));
+}
+
+QTEST_MAIN(TestCommandSet)
+#include "tst_commandset.moc"
