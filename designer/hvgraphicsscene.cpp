@@ -45,6 +45,14 @@ GfxObjectRecord *itemRecord(QGraphicsItem *item)
 
 HVGraphicsScene::HVGraphicsScene(QObject *parent) : QGraphicsScene(parent) { setSceneRect(sceneArea); }
 
+TouchEvent HVGraphicsScene::touchPoint(const GfxObjectRecord *record, const QPointF &scenePos, uint32_t type)
+{
+    const int64_t lx = int64_t(nearest(scenePos.x())) - record->paintOffsetX - record->x;
+    const int64_t ly = int64_t(nearest(scenePos.y())) - record->paintOffsetY - record->y;
+    return TouchEvent{type, int32_t(std::clamp<int64_t>(lx, 0, int64_t(record->bufferWidth) - 1)),
+                      int32_t(std::clamp<int64_t>(ly, 0, int64_t(record->bufferHeight) - 1))};
+}
+
 void HVGraphicsScene::forgetItem(QGraphicsItem *item)
 {
     if (dragItem == item)
@@ -163,11 +171,7 @@ void HVGraphicsScene::forwardTouch(QGraphicsSceneMouseEvent *event, uint32_t typ
     if (!record || !record->setUp || record->bufferWidth == 0 || record->bufferHeight == 0)
         return;
 
-    const int64_t width = record->bufferWidth;
-    const int64_t height = record->bufferHeight;
-    const int64_t lx = int64_t(nearest(event->scenePos().x())) - record->paintOffsetX - record->x;
-    const int64_t ly = int64_t(nearest(event->scenePos().y())) - record->paintOffsetY - record->y;
-    TouchEvent touch{type, int32_t(std::clamp<int64_t>(lx, 0, width - 1)), int32_t(std::clamp<int64_t>(ly, 0, height - 1))};
+    TouchEvent touch = touchPoint(record, event->scenePos(), type);
 
     switch (record->type) {
     case GFX_OBJ_BUTTON:

@@ -22,6 +22,11 @@ class HVGraphicsScene : public QGraphicsScene
 public:
     explicit HVGraphicsScene(QObject *parent);
 
+    // The touch at a scene position for an object's record: relative to its buffer's top-left
+    // pixel, rounded to the nearest pixel and held inside the buffer (a point outside the
+    // object moves to its nearest edge). The record's buffer must not be empty.
+    static TouchEvent touchPoint(const GfxObjectRecord *record, const QPointF &scenePos, uint32_t type);
+
     // The item is about to leave the scene or be destroyed: ends a drag or touch that holds it.
     void forgetItem(QGraphicsItem *item);
 
