@@ -1,0 +1,65 @@
+#ifndef TEMPERATURE761DIALOG_H
+#define TEMPERATURE761DIALOG_H
+
+#include <QDialog>
+#include <QPointer>
+
+#include <atomic>
+#include <cstdint>
+
+#include "hvpacket.h"
+#include "onewire.h"
+
+namespace Ui {
+class Temperature761Dialog;
+}
+class SensorScan;
+class TempPollThread;
+
+// Finds the DS18B20 and DS1822 sensors on the module's 1-Wire bus or on a NODEX board and shows
+// their temperatures: reported by the module (761 family) or polled by a thread (graphic family).
+class Temperature761Dialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Temperature761Dialog(QWidget *parent, int model);
+    ~Temperature761Dialog() override;
+
+signals:
+    void sendPacket(hvPacket_t packet);
+
+public slots:
+    void updateTempInformation(hvPacket_t packet);
+    void sensorScanComplete();
+    void toggleUpdating();
+    void rescan();
+    void tempNODEXChanged(int board);
+    // The port closed: nothing more can be sent, so the threads stop.
+    void portClosed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private slots:
+    void forwardPacket(hvPacket_t packet);
+
+private:
+    void startSensorScan(bool reboot);
+    void stopScan();
+    void stopPolling();
+
+    Ui::Temperature761Dialog *ui;
+    const int model;
+    const bool graphic;
+    int board = 0;
+    QPointer<SensorScan> scan;
+    TempPollThread *pollThread = nullptr;
+    bool updating = false;
+    bool scanning = false;
+    // Read by the poll thread while replies change them here.
+    std::atomic<uint64_t> sensorIds[OneWireIndexCount] = {};
+};
+
+#endif
