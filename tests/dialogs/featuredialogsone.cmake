@@ -1,0 +1,1 @@
+hv_add_qtest(tst_featurelogic SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_featurelogic.cpp LIBS dialogs console)
