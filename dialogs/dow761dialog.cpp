@@ -46,15 +46,15 @@ void DOW761Dialog::portClosed()
 // The scan's packets arrive queued; one emitted just before the scan was stopped is dropped.
 void DOW761Dialog::forwardPacket(hvPacket_t packet)
 {
-    auto *thread = qobject_cast<StoppableThread *>(sender());
-    if (thread && !thread->stopRequested())
+    auto *thread = qobject_cast<WorkerThread *>(sender());
+    if (thread && !thread->isStopped())
         emit sendPacket(packet);
 }
 
 void DOW761Dialog::stopScan()
 {
     if (scan)
-        scan->stop();
+        scan->stopAndWait();
 }
 
 void DOW761Dialog::startDeviceScan(bool reboot)

@@ -77,8 +77,8 @@ void Fan761Dialog::portClosed()
 // The poll thread's packets arrive queued; one emitted just before it was stopped is dropped.
 void Fan761Dialog::forwardPacket(hvPacket_t packet)
 {
-    auto *thread = qobject_cast<StoppableThread *>(sender());
-    if (thread && !thread->stopRequested())
+    auto *thread = qobject_cast<WorkerThread *>(sender());
+    if (thread && !thread->isStopped())
         emit sendPacket(packet);
 }
 
@@ -86,7 +86,7 @@ void Fan761Dialog::stopPolling()
 {
     if (!pollThread)
         return;
-    pollThread->stop();
+    pollThread->stopAndWait();
     pollThread->deleteLater();
     pollThread = nullptr;
 }

@@ -3,21 +3,21 @@
 #include "fanpackets.h"
 
 Fan761Poll::Fan761Poll(QObject *parent, int board)
-    : StoppableThread(parent)
+    : WorkerThread(parent)
     , board(uint8_t(board))
 {
 }
 
 Fan761Poll::~Fan761Poll()
 {
-    stop();
+    stopAndWait();
 }
 
 void Fan761Poll::run()
 {
-    while (!stopRequested()) {
+    while (!isStopped()) {
         emit sendPacket(fanSpeedPollPacket(board));
-        if (!rest(PollPeriodMs))
+        if (!pause(PollPeriodMs))
             return;
     }
 }

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "hvpacket.h"
-#include "stoppablethread.h"
+#include "workerthread.h"
 
 // Asks a NODEX board for its fan speeds once a second until stopped.
-class Fan761Poll final : public StoppableThread
+class Fan761Poll final : public WorkerThread
 {
     Q_OBJECT
 

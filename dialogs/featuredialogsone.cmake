@@ -12,7 +12,6 @@ set(featureDialogsOneForms
 # The forms connect by signature, as the console's do.
 set_source_files_properties(${featureDialogsOneForms} PROPERTIES AUTOUIC_OPTIONS "--connections;string")
 target_sources(dialogs PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/stoppablethread.cpp ${CMAKE_CURRENT_LIST_DIR}/stoppablethread.h
     ${CMAKE_CURRENT_LIST_DIR}/modulefamily.h
     ${CMAKE_CURRENT_LIST_DIR}/keypadbutton.cpp ${CMAKE_CURRENT_LIST_DIR}/keypadbutton.h
     ${CMAKE_CURRENT_LIST_DIR}/keypaddialog.cpp ${CMAKE_CURRENT_LIST_DIR}/keypaddialog.h

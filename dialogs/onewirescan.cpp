@@ -4,7 +4,7 @@
 #include "onewire.h"
 
 OneWireScan::OneWireScan(QObject *parent, int model, int board, bool reboot, int queryPause761Ms)
-    : StoppableThread(parent)
+    : WorkerThread(parent)
     , model(model)
     , board(board)
     , reboot(reboot)
@@ -14,7 +14,7 @@ OneWireScan::OneWireScan(QObject *parent, int model, int board, bool reboot, int
 
 OneWireScan::~OneWireScan()
 {
-    stop();
+    stopAndWait();
 }
 
 void OneWireScan::run()
@@ -22,13 +22,13 @@ void OneWireScan::run()
     const bool graphic = isGraphicModel(model);
     if (reboot) {
         emit sendPacket(oneWireRebootPacket(graphic));
-        if (!rest(RebootWaitMs))
+        if (!pause(RebootWaitMs))
             return;
     }
-    const int pause = graphic ? QueryPauseNodexMs : queryPause761Ms;
+    const int queryPause = graphic ? QueryPauseNodexMs : queryPause761Ms;
     for (int i = 0; i < oneWireQueryCount(graphic); ++i) {
         emit sendPacket(oneWireQueryPacket(graphic, board, i));
-        if (!rest(pause))
+        if (!pause(queryPause))
             return;
     }
 }

@@ -2,12 +2,12 @@
 #define ONEWIRESCAN_H
 
 #include "hvpacket.h"
-#include "stoppablethread.h"
+#include "workerthread.h"
 
 // Asks the module for the 1-Wire device at each index, after an optional reboot of the module
 // (761 family) or reset and search of the NODEX boards (graphic family). It only sends; the
 // replies reach the dialog through the console.
-class OneWireScan : public StoppableThread
+class OneWireScan : public WorkerThread
 {
     Q_OBJECT
 

@@ -55,21 +55,21 @@ void Temperature761Dialog::portClosed()
 // The threads' packets arrive queued; one emitted just before its thread was stopped is dropped.
 void Temperature761Dialog::forwardPacket(hvPacket_t packet)
 {
-    auto *thread = qobject_cast<StoppableThread *>(sender());
-    if (thread && !thread->stopRequested())
+    auto *thread = qobject_cast<WorkerThread *>(sender());
+    if (thread && !thread->isStopped())
         emit sendPacket(packet);
 }
 
 void Temperature761Dialog::stopScan()
 {
     if (scan)
-        scan->stop();
+        scan->stopAndWait();
 }
 
 void Temperature761Dialog::stopPolling()
 {
     if (pollThread) {
-        pollThread->stop();
+        pollThread->stopAndWait();
         pollThread->deleteLater();
         pollThread = nullptr;
     }

@@ -3,7 +3,7 @@
 #include "onewire.h"
 
 TempPollThread::TempPollThread(QObject *parent, int board, const std::atomic<uint64_t> *sensorIds)
-    : StoppableThread(parent)
+    : WorkerThread(parent)
     , board(uint8_t(board))
     , sensorIds(sensorIds)
 {
@@ -11,12 +11,12 @@ TempPollThread::TempPollThread(QObject *parent, int board, const std::atomic<uin
 
 TempPollThread::~TempPollThread()
 {
-    stop();
+    stopAndWait();
 }
 
 void TempPollThread::run()
 {
-    while (!stopRequested()) {
+    while (!isStopped()) {
         for (int i = 0; i < OneWireIndexCount; ++i) {
             if (sensorIds[i].load() == 0)
                 continue;
@@ -27,10 +27,10 @@ void TempPollThread::run()
             packet.data[1] = board;
             packet.data[2] = uint8_t(i);
             emit sendPacket(packet);
-            if (!rest(QueryPauseMs))
+            if (!pause(QueryPauseMs))
                 return;
         }
-        if (!rest(PassPauseMs))
+        if (!pause(PassPauseMs))
             return;
     }
 }

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "hvpacket.h"
-#include "stoppablethread.h"
+#include "workerthread.h"
 
 // Asks a NODEX board for the temperature of every sensor found, pass after pass, until stopped.
 // The found sensors are the dialog's ids, which the GUI thread may change while a pass runs.
-class TempPollThread final : public StoppableThread
+class TempPollThread final : public WorkerThread
 {
     Q_OBJECT
 

@@ -416,13 +416,16 @@ void TestMainWindow::pingOnceWhenAnswered()
     QCOMPARE(frames.at(1).command, uint8_t(1));
     QVERIFY(frames.at(1).data.isEmpty());
 
-    // Identified: the list holds the model's commands, and no button opens a dialog that
-    // does not exist yet.
+    // Identified: the list holds the model's commands, and the buttons of the registered
+    // dialogs that the model offers are enabled.
     auto *list = child<QComboBox>(&window, "packetTypeCB");
     const QList<CommandListEntry> entries = commandListEntries(0x80, false);
     QCOMPARE(list->count(), int(entries.size()));
     QCOMPARE(list->itemText(0), entries.first().text);
-    QVERIFY(enabledFunctions(&window).isEmpty());
+    const QStringList enabled = enabledFunctions(&window);
+    for (const char *name : { "showKeypadPB", "showDisplayPB", "showTemperaturePB", "showFanPB", "showDOWPB" })
+        QVERIFY2(enabled.contains(QLatin1String(name)), name);
+    QVERIFY(!enabled.contains(QStringLiteral("doUploadPB")));
     QVERIFY(!child<QRadioButton>(&window, "baud9600RB")->isEnabled());
     QVERIFY(child<QToolButton>(&window, "portClose761TB")->isVisible() || !window.isVisible());
     QVERIFY(window.warnings.isEmpty());

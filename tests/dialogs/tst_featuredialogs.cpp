@@ -21,7 +21,7 @@
 #include "keypad741dialog.h"
 #include "keypad761dialog.h"
 #include "moduleversion.h"
-#include "stoppablethread.h"
+#include "workerthread.h"
 #include "temperature761dialog.h"
 #include "testpackets.h"
 
@@ -63,7 +63,7 @@ static QString cell(QWidget *dialog, int row, int column)
 static int runningThreads(QObject *dialog)
 {
     int count = 0;
-    for (StoppableThread *thread : dialog->findChildren<StoppableThread *>())
+    for (WorkerThread *thread : dialog->findChildren<WorkerThread *>())
         count += thread->isRunning();
     return count;
 }
