@@ -39,22 +39,23 @@ hvPacket_t display741TextPacket(int model, int line, const QString &text)
     return displayTextPacket(line, text, model == 284 ? ShortDisplayLineChars : DisplayLineChars);
 }
 
-hvPacket_t brightnessPacket(int percent)
+static hvPacket_t oneByte(uint8_t command, int value)
 {
     hvPacket_t packet;
-    packet.command = 0x0E;
+    packet.command = command;
     packet.data_length = 1;
-    packet.data[0] = uint8_t(percent);
+    packet.data[0] = uint8_t(value);
     return packet;
+}
+
+hvPacket_t brightnessPacket(int percent)
+{
+    return oneByte(0x0E, percent);
 }
 
 hvPacket_t contrastPacket(int value)
 {
-    hvPacket_t packet;
-    packet.command = 0x0D;
-    packet.data_length = 1;
-    packet.data[0] = uint8_t(value);
-    return packet;
+    return oneByte(0x0D, value);
 }
 
 int contrastByte(int percent, bool halfScale)

@@ -8,7 +8,7 @@
 #include "sensortable.h"
 
 DOW761Dialog::DOW761Dialog(QWidget *parent, int model)
-    : QDialog(parent)
+    : ThreadedDialog(parent)
     , ui(new Ui::DOW761Dialog)
     , model(model)
 {
@@ -28,30 +28,11 @@ DOW761Dialog::DOW761Dialog(QWidget *parent, int model)
 
 DOW761Dialog::~DOW761Dialog()
 {
-    stopScan();
+    stopWorkers();
     delete ui;
 }
 
-void DOW761Dialog::hideEvent(QHideEvent *event)
-{
-    stopScan();
-    QDialog::hideEvent(event);
-}
-
-void DOW761Dialog::portClosed()
-{
-    stopScan();
-}
-
-// The scan's packets arrive queued; one emitted just before the scan was stopped is dropped.
-void DOW761Dialog::forwardPacket(hvPacket_t packet)
-{
-    auto *thread = qobject_cast<WorkerThread *>(sender());
-    if (thread && !thread->isStopped())
-        emit sendPacket(packet);
-}
-
-void DOW761Dialog::stopScan()
+void DOW761Dialog::stopWorkers()
 {
     if (scan)
         scan->stopAndWait();
@@ -59,6 +40,7 @@ void DOW761Dialog::stopScan()
 
 void DOW761Dialog::startDeviceScan(bool reboot)
 {
+    scanning = true;
     setCursor(Qt::WaitCursor);
     ui->listTW->clear();
     ui->scanPB->setEnabled(false);
@@ -67,17 +49,17 @@ void DOW761Dialog::startDeviceScan(bool reboot)
         { tr("index"), tr("type (hex)"), tr("unique id (hex)"), tr("last data sent"), tr("last data recieved") });
     ui->listTW->horizontalHeader()->show();
 
-    stopScan();
+    stopWorkers();
     scan = new DOWSensorScan(this, model, board, reboot);
-    connect(scan, SIGNAL(sendPacket(hvPacket_t)), this, SLOT(forwardPacket(hvPacket_t)));
+    forwardPackets(scan);
     connect(scan, SIGNAL(finished()), this, SLOT(sensorScanComplete()));
     connect(scan, SIGNAL(finished()), scan, SLOT(deleteLater()));
     scan->start(QThread::InheritPriority);
-    scanning = true;
 }
 
 void DOW761Dialog::sensorScanComplete()
 {
+    // A scan replaced by a newer one finishes too; only the current one ends the scanning.
     if (sender() != scan)
         return;
     scanning = false;

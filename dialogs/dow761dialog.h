@@ -1,13 +1,13 @@
 #ifndef DOW761DIALOG_H
 #define DOW761DIALOG_H
 
-#include <QDialog>
 #include <QPointer>
 
 #include <cstdint>
 
 #include "hvpacket.h"
 #include "onewire.h"
+#include "threadeddialog.h"
 
 namespace Ui {
 class DOW761Dialog;
@@ -16,16 +16,13 @@ class DOWSensorScan;
 
 // Lists the 1-Wire devices of every family on the module's bus or a NODEX board; on the 761
 // family it runs one transaction at a time with the device of the current row.
-class DOW761Dialog : public QDialog
+class DOW761Dialog : public ThreadedDialog
 {
     Q_OBJECT
 
 public:
     DOW761Dialog(QWidget *parent, int model);
     ~DOW761Dialog() override;
-
-signals:
-    void sendPacket(hvPacket_t packet);
 
 public slots:
     void updateDOWDeviceInformation(hvPacket_t packet);
@@ -35,18 +32,12 @@ public slots:
     void sensorScanComplete();
     void cellChanged(int row, int col);
     void sendDOWPacket();
-    // The port closed: nothing more can be sent, so the scan stops.
-    void portClosed();
 
 protected:
-    void hideEvent(QHideEvent *event) override;
-
-private slots:
-    void forwardPacket(hvPacket_t packet);
+    void stopWorkers() override;
 
 private:
     void startDeviceScan(bool reboot);
-    void stopScan();
 
     Ui::DOW761Dialog *ui;
     const int model;

@@ -8,7 +8,7 @@
 #include "moduleversion.h"
 
 Fan761Dialog::Fan761Dialog(QWidget *parent, ModuleVersion *module)
-    : QDialog(parent)
+    : ThreadedDialog(parent)
     , ui(new Ui::Fan761Dialog)
     , module(module)
 {
@@ -41,7 +41,7 @@ Fan761Dialog::Fan761Dialog(QWidget *parent, ModuleVersion *module)
 
 Fan761Dialog::~Fan761Dialog()
 {
-    stopPolling();
+    stopWorkers();
     delete ui;
 }
 
@@ -56,30 +56,13 @@ void Fan761Dialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-// Hidden by any means (close button, Escape, finished): nobody looks at the speeds any more.
-void Fan761Dialog::hideEvent(QHideEvent *event)
+// The boxes follow the poll thread they switch.
+void Fan761Dialog::stopWorkers()
 {
     if (pollThread) {
         stopPolling();
         showSpeedsOff();
     }
-    QDialog::hideEvent(event);
-}
-
-void Fan761Dialog::portClosed()
-{
-    if (pollThread) {
-        stopPolling();
-        showSpeedsOff();
-    }
-}
-
-// The poll thread's packets arrive queued; one emitted just before it was stopped is dropped.
-void Fan761Dialog::forwardPacket(hvPacket_t packet)
-{
-    auto *thread = qobject_cast<WorkerThread *>(sender());
-    if (thread && !thread->isStopped())
-        emit sendPacket(packet);
 }
 
 void Fan761Dialog::stopPolling()
@@ -167,7 +150,7 @@ void Fan761Dialog::fanRPMToggled(bool state)
             stopPolling();
         } else if (!pollThread) {
             pollThread = new Fan761Poll(this, board);
-            connect(pollThread, SIGNAL(sendPacket(hvPacket_t)), this, SLOT(forwardPacket(hvPacket_t)));
+            forwardPackets(pollThread);
             pollThread->start(QThread::InheritPriority);
         }
     } else {

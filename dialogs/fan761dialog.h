@@ -1,13 +1,13 @@
 #ifndef FAN761DIALOG_H
 #define FAN761DIALOG_H
 
-#include <QDialog>
 #include <QTimer>
 
 #include <cstdint>
 
 #include "fanpackets.h"
 #include "hvpacket.h"
+#include "threadeddialog.h"
 
 namespace Ui {
 class Fan761Dialog;
@@ -22,7 +22,7 @@ struct ModuleVersion;
 // Power and glitch filter of four fans and their measured speeds: the module's own fans (761
 // family, speeds reported by the module) or those of a NODEX board (graphic family, speeds
 // polled by a thread). Each show and each board change reads the settings back.
-class Fan761Dialog : public QDialog
+class Fan761Dialog : public ThreadedDialog
 {
     Q_OBJECT
 
@@ -30,24 +30,18 @@ public:
     Fan761Dialog(QWidget *parent, ModuleVersion *module);
     ~Fan761Dialog() override;
 
-signals:
-    void sendPacket(hvPacket_t packet);
-
 public slots:
     void fanPowerChanged(int value);
     void fanGlitchChanged(int value);
     void fanRPMToggled(bool state);
     void fanNODEXChanged(int board);
     void updateFanInformation(hvPacket_t packet);
-    // The port closed: nothing more can be sent, so the poll thread stops.
-    void portClosed();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void stopWorkers() override;
 
 private slots:
-    void forwardPacket(hvPacket_t packet);
     void readBackDone();
 
 private:

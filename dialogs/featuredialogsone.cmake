@@ -13,6 +13,7 @@ set(featureDialogsOneForms
 set_source_files_properties(${featureDialogsOneForms} PROPERTIES AUTOUIC_OPTIONS "--connections;string")
 target_sources(dialogs PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/modulefamily.h
+    ${CMAKE_CURRENT_LIST_DIR}/threadeddialog.cpp ${CMAKE_CURRENT_LIST_DIR}/threadeddialog.h
     ${CMAKE_CURRENT_LIST_DIR}/keypadbutton.cpp ${CMAKE_CURRENT_LIST_DIR}/keypadbutton.h
     ${CMAKE_CURRENT_LIST_DIR}/keypaddialog.cpp ${CMAKE_CURRENT_LIST_DIR}/keypaddialog.h
     ${CMAKE_CURRENT_LIST_DIR}/keypad761dialog.cpp ${CMAKE_CURRENT_LIST_DIR}/keypad761dialog.h

@@ -55,23 +55,34 @@ hvPacket_t oneWireQueryPacket(bool graphic, int board, int index)
     return packet;
 }
 
-// Where a graphic-family reply for the board and sub-command puts its index, or -1.
-static int nodexPayload(const hvPacket_t &packet, int board, uint8_t sub, int length)
+struct ReplyLayout
 {
-    if (packet.command != 0x65 || packet.data_length != length || packet.data[0] != sub
-        || packet.data[1] != uint8_t(board))
-        return -1;
-    return 2;
+    uint8_t sub; // graphic family: 0x65 with this sub-command
+    int nodexLength;
+    uint8_t command; // 761 family
+    int length;
+};
+
+// Where the device index of a reply of the layout stands in its data, or -1 when the packet is
+// not such a reply or names a device without a row.
+static int deviceIndexAt(const hvPacket_t &packet, bool graphic, int board, const ReplyLayout &layout)
+{
+    int at = -1;
+    if (graphic) {
+        if (packet.command == 0x65 && packet.data_length == layout.nodexLength && packet.data[0] == layout.sub
+            && packet.data[1] == uint8_t(board))
+            at = 2;
+    } else if (packet.command == layout.command && packet.data_length == layout.length) {
+        at = 0;
+    }
+    return at >= 0 && packet.data[at] < OneWireIndexCount ? at : -1;
 }
 
 bool decodeOneWireDevice(const hvPacket_t &packet, bool graphic, int board, OneWireDevice *out)
 {
-    int at;
-    if (graphic)
-        at = nodexPayload(packet, board, NodexDeviceInfo, DeviceReplyLengthNodex);
-    else
-        at = packet.command == 0x52 && packet.data_length == DeviceReplyLength761 ? 0 : -1;
-    if (at < 0 || packet.data[at] >= OneWireIndexCount)
+    const int at = deviceIndexAt(
+        packet, graphic, board, { NodexDeviceInfo, DeviceReplyLengthNodex, 0x52, DeviceReplyLength761 });
+    if (at < 0)
         return false;
     out->index = packet.data[at];
     memcpy(out->rom, packet.data + at + 1, sizeof out->rom);
@@ -97,12 +108,9 @@ QString sensorTypeName(uint8_t family)
 
 bool decodeTemperature(const hvPacket_t &packet, bool graphic, int board, TemperatureReading *out)
 {
-    int at;
-    if (graphic)
-        at = nodexPayload(packet, board, NodexTemperature, TemperatureReplyLengthNodex);
-    else
-        at = packet.command == 0x82 && packet.data_length == TemperatureReportLength ? 0 : -1;
-    if (at < 0 || packet.data[at] >= OneWireIndexCount)
+    const int at = deviceIndexAt(
+        packet, graphic, board, { NodexTemperature, TemperatureReplyLengthNodex, 0x82, TemperatureReportLength });
+    if (at < 0)
         return false;
     out->index = packet.data[at];
     out->raw = uint16_t(packet.data[at + 1] | (packet.data[at + 2] << 8));

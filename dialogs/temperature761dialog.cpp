@@ -9,7 +9,7 @@
 #include "temppollthread.h"
 
 Temperature761Dialog::Temperature761Dialog(QWidget *parent, int model)
-    : QDialog(parent)
+    : ThreadedDialog(parent)
     , ui(new Ui::Temperature761Dialog)
     , model(model)
     , graphic(isGraphicModel(model))
@@ -27,8 +27,7 @@ Temperature761Dialog::Temperature761Dialog(QWidget *parent, int model)
 // The poll thread reads sensorIds, which go with this object: it is stopped before they do.
 Temperature761Dialog::~Temperature761Dialog()
 {
-    stopScan();
-    stopPolling();
+    stopWorkers();
     delete ui;
 }
 
@@ -38,26 +37,10 @@ void Temperature761Dialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-// Hidden by any means (close button, Escape, finished): nobody looks at the readings any more.
-void Temperature761Dialog::hideEvent(QHideEvent *event)
+void Temperature761Dialog::stopWorkers()
 {
     stopScan();
     stopPolling();
-    QDialog::hideEvent(event);
-}
-
-void Temperature761Dialog::portClosed()
-{
-    stopScan();
-    stopPolling();
-}
-
-// The threads' packets arrive queued; one emitted just before its thread was stopped is dropped.
-void Temperature761Dialog::forwardPacket(hvPacket_t packet)
-{
-    auto *thread = qobject_cast<WorkerThread *>(sender());
-    if (thread && !thread->isStopped())
-        emit sendPacket(packet);
 }
 
 void Temperature761Dialog::stopScan()
@@ -95,7 +78,7 @@ void Temperature761Dialog::startSensorScan(bool reboot)
     scan = new SensorScan(this, model, board, reboot);
     connect(scan, SIGNAL(finished()), scan, SLOT(deleteLater()));
     connect(scan, SIGNAL(finished()), this, SLOT(sensorScanComplete()));
-    connect(scan, SIGNAL(sendPacket(hvPacket_t)), this, SLOT(forwardPacket(hvPacket_t)));
+    forwardPackets(scan);
     scan->start(QThread::InheritPriority);
     ui->toggleUpdatesPB->setEnabled(false);
     scanning = true;
@@ -131,7 +114,7 @@ void Temperature761Dialog::toggleUpdating()
             stopPolling();
         } else {
             pollThread = new TempPollThread(this, board, sensorIds);
-            connect(pollThread, SIGNAL(sendPacket(hvPacket_t)), this, SLOT(forwardPacket(hvPacket_t)));
+            forwardPackets(pollThread);
             pollThread->start(QThread::InheritPriority);
             updating = true;
             ui->toggleUpdatesPB->setText(tr("Stop Polling"));

@@ -1,7 +1,6 @@
 #ifndef TEMPERATURE761DIALOG_H
 #define TEMPERATURE761DIALOG_H
 
-#include <QDialog>
 #include <QPointer>
 
 #include <atomic>
@@ -9,6 +8,7 @@
 
 #include "hvpacket.h"
 #include "onewire.h"
+#include "threadeddialog.h"
 
 namespace Ui {
 class Temperature761Dialog;
@@ -18,7 +18,7 @@ class TempPollThread;
 
 // Finds the DS18B20 and DS1822 sensors on the module's 1-Wire bus or on a NODEX board and shows
 // their temperatures: reported by the module (761 family) or polled by a thread (graphic family).
-class Temperature761Dialog : public QDialog
+class Temperature761Dialog : public ThreadedDialog
 {
     Q_OBJECT
 
@@ -26,24 +26,16 @@ public:
     Temperature761Dialog(QWidget *parent, int model);
     ~Temperature761Dialog() override;
 
-signals:
-    void sendPacket(hvPacket_t packet);
-
 public slots:
     void updateTempInformation(hvPacket_t packet);
     void sensorScanComplete();
     void toggleUpdating();
     void rescan();
     void tempNODEXChanged(int board);
-    // The port closed: nothing more can be sent, so the threads stop.
-    void portClosed();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private slots:
-    void forwardPacket(hvPacket_t packet);
+    void stopWorkers() override;
 
 private:
     void startSensorScan(bool reboot);

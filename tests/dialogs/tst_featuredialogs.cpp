@@ -46,14 +46,6 @@ static QStringList sent(const QSignalSpy &spy)
     return out;
 }
 
-static QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(uint8_t(v)));
-    return out;
-}
-
 static QString cell(QWidget *dialog, int row, int column)
 {
     const QTableWidgetItem *item = child<QTableWidget>(dialog, "listTW")->item(row, column);
@@ -286,13 +278,13 @@ void TestFeatureDialogs::temperatureDecoding761()
     QVERIFY(child<QGroupBox>(&dialog, "tempNODEXGB")->isHidden());
     QCOMPARE(child<QPushButton>(&dialog, "toggleUpdatesPB")->text(), QStringLiteral("Start Reporting"));
 
-    const QByteArray rom = bytes({ 0x28, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77 });
-    dialog.updateTempInformation(makePacket(0x52, bytes({ 3 }) + rom));
-    dialog.updateTempInformation(makePacket(0x52, bytes({ 4, 0x10, 1, 2, 3, 4, 5, 6, 7 }))); // not a sensor
-    dialog.updateTempInformation(makePacket(0x52, bytes({ 5 }) + rom.left(7))); // short: stale bytes
-    dialog.updateTempInformation(makePacket(0x52, bytes({ 40 }) + rom)); // no such row
-    dialog.updateTempInformation(makePacket(0x82, bytes({ 3, 0x5E, 0xFF })));
-    dialog.updateTempInformation(makePacket(0x82, bytes({ 33, 0x5E, 0xFF })));
+    const QByteArray rom = bytesOf({ 0x28, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77 });
+    dialog.updateTempInformation(makePacket(0x52, bytesOf({ 3 }) + rom));
+    dialog.updateTempInformation(makePacket(0x52, bytesOf({ 4, 0x10, 1, 2, 3, 4, 5, 6, 7 }))); // not a sensor
+    dialog.updateTempInformation(makePacket(0x52, bytesOf({ 5 }) + rom.left(7))); // short: stale bytes
+    dialog.updateTempInformation(makePacket(0x52, bytesOf({ 40 }) + rom)); // no such row
+    dialog.updateTempInformation(makePacket(0x82, bytesOf({ 3, 0x5E, 0xFF })));
+    dialog.updateTempInformation(makePacket(0x82, bytesOf({ 33, 0x5E, 0xFF })));
     QCOMPARE(cell(&dialog, 3, 0), QStringLiteral("3"));
     QCOMPARE(cell(&dialog, 3, 1), QStringLiteral("DS18B20"));
     QCOMPARE(cell(&dialog, 3, 2), QStringLiteral("665544332211"));
@@ -330,9 +322,9 @@ void TestFeatureDialogs::temperatureScanAndPolling()
         queries << QStringLiteral("25:03 00 %1").arg(i, 2, 16, QLatin1Char('0'));
     QTRY_COMPARE(sent(spy), queries);
 
-    const QByteArray rom = bytes({ 0x22, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77 });
-    dialog.updateTempInformation(makePacket(0x65, bytes({ 3, 0, 5 }) + rom));
-    dialog.updateTempInformation(makePacket(0x65, bytes({ 3, 1, 6 }) + rom)); // another board
+    const QByteArray rom = bytesOf({ 0x22, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77 });
+    dialog.updateTempInformation(makePacket(0x65, bytesOf({ 3, 0, 5 }) + rom));
+    dialog.updateTempInformation(makePacket(0x65, bytesOf({ 3, 1, 6 }) + rom)); // another board
     QCOMPARE(cell(&dialog, 5, 1), QStringLiteral("DS1822"));
     QCOMPARE(cell(&dialog, 5, 2), QStringLiteral("554433221122"));
     QVERIFY(cell(&dialog, 6, 0).isEmpty());
@@ -341,19 +333,19 @@ void TestFeatureDialogs::temperatureScanAndPolling()
     toggle->click();
     QCOMPARE(toggle->text(), QStringLiteral("Stop Polling"));
     QTRY_VERIFY_WITH_TIMEOUT(sent(spy).contains(QStringLiteral("25:04 00 05")), 5000);
-    dialog.updateTempInformation(makePacket(0x65, bytes({ 4, 0, 5, 0x5E, 0x0F })));
+    dialog.updateTempInformation(makePacket(0x65, bytesOf({ 4, 0, 5, 0x5E, 0x0F })));
     QCOMPARE(cell(&dialog, 5, 4), QStringLiteral("-10.125"));
 
     // A rescan stops the polling, and readings that arrive during the scan are dropped.
     child<QSpinBox>(&dialog, "tempNODEXSB")->setValue(2);
     QCOMPARE(toggle->text(), QStringLiteral("Start Polling"));
     QVERIFY(cell(&dialog, 5, 0).isEmpty());
-    dialog.updateTempInformation(makePacket(0x65, bytes({ 3, 2, 5 }) + rom)); // taken during a scan
-    dialog.updateTempInformation(makePacket(0x65, bytes({ 4, 2, 5, 0x90, 0x01 })));
+    dialog.updateTempInformation(makePacket(0x65, bytesOf({ 3, 2, 5 }) + rom)); // taken during a scan
+    dialog.updateTempInformation(makePacket(0x65, bytesOf({ 4, 2, 5, 0x90, 0x01 })));
     QVERIFY(cell(&dialog, 5, 4).isEmpty());
     QCOMPARE(cell(&dialog, 5, 1), QStringLiteral("DS1822"));
     QTRY_VERIFY_WITH_TIMEOUT(toggle->isEnabled(), 10000);
-    dialog.updateTempInformation(makePacket(0x65, bytes({ 4, 2, 5, 0x90, 0x01 })));
+    dialog.updateTempInformation(makePacket(0x65, bytesOf({ 4, 2, 5, 0x90, 0x01 })));
     QCOMPARE(cell(&dialog, 5, 4), QStringLiteral("25.000"));
 
     // Escape stops the poll thread at once.
@@ -376,12 +368,12 @@ void TestFeatureDialogs::dowTransactionFollowsCurrentRow()
     QVERIFY(!send->isEnabled() && !scan->isEnabled());
     dialog.show();
 
-    const QByteArray rom = bytes({ 0x28, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77 });
-    dialog.updateDOWDeviceInformation(makePacket(0x52, bytes({ 0 }) + rom));
-    dialog.updateDOWDeviceInformation(makePacket(0x52, bytes({ 2, 0x01, 9, 9, 9, 9, 9, 9, 9 })));
-    dialog.updateDOWDeviceInformation(makePacket(0x52, bytes({ 3, 0, 0, 0, 0, 0, 0, 9, 9 }))); // zero id
-    dialog.updateDOWDeviceInformation(makePacket(0x52, bytes({ 4 }) + rom.left(7))); // short
-    dialog.updateDOWDeviceInformation(makePacket(0x52, bytes({ 50 }) + rom)); // no such row
+    const QByteArray rom = bytesOf({ 0x28, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77 });
+    dialog.updateDOWDeviceInformation(makePacket(0x52, bytesOf({ 0 }) + rom));
+    dialog.updateDOWDeviceInformation(makePacket(0x52, bytesOf({ 2, 0x01, 9, 9, 9, 9, 9, 9, 9 })));
+    dialog.updateDOWDeviceInformation(makePacket(0x52, bytesOf({ 3, 0, 0, 0, 0, 0, 0, 9, 9 }))); // zero id
+    dialog.updateDOWDeviceInformation(makePacket(0x52, bytesOf({ 4 }) + rom.left(7))); // short
+    dialog.updateDOWDeviceInformation(makePacket(0x52, bytesOf({ 50 }) + rom)); // no such row
     QTRY_VERIFY_WITH_TIMEOUT(scan->isEnabled(), 10000);
     QCOMPARE(spy.size(), 32);
     QCOMPARE(sent(spy).constFirst(), QStringLiteral("12:00"));
@@ -435,8 +427,8 @@ void TestFeatureDialogs::dowBoardFamily()
     QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 16, 10000);
     QCOMPARE(sent(spy).constLast(), QStringLiteral("25:03 00 0f"));
 
-    dialog.updateDOWDeviceInformation(makePacket(0x65, bytes({ 3, 0, 7, 0x10, 1, 2, 3, 4, 5, 6, 7 })));
-    dialog.updateDOWDeviceInformation(makePacket(0x65, bytes({ 3, 0, 8, 0x10, 1, 2, 3, 4, 5, 6 }))); // short
+    dialog.updateDOWDeviceInformation(makePacket(0x65, bytesOf({ 3, 0, 7, 0x10, 1, 2, 3, 4, 5, 6, 7 })));
+    dialog.updateDOWDeviceInformation(makePacket(0x65, bytesOf({ 3, 0, 8, 0x10, 1, 2, 3, 4, 5, 6 }))); // short
     QCOMPARE(cell(&dialog, 7, 1), QStringLiteral("10"));
     QCOMPARE(cell(&dialog, 7, 2), QStringLiteral("50403020110"));
     QVERIFY(cell(&dialog, 8, 0).isEmpty());
@@ -476,9 +468,9 @@ void TestFeatureDialogs::fanBoard()
     child<QSpinBox>(&dialog, "fan1Glitch")->setValue(5);
     QVERIFY(spy.isEmpty());
 
-    dialog.updateFanInformation(makePacket(0x65, bytes({ 1, 0, 10, 20, 30, 40, 0x03, 0x40, 5, 6, 7, 8 })));
-    dialog.updateFanInformation(makePacket(0x65, bytes({ 1, 0, 99, 99, 99, 99 }))); // short
-    dialog.updateFanInformation(makePacket(0x65, bytes({ 1, 4, 99, 99, 99, 99, 0, 0, 9, 9, 9, 9 }))); // board 4
+    dialog.updateFanInformation(makePacket(0x65, bytesOf({ 1, 0, 10, 20, 30, 40, 0x03, 0x40, 5, 6, 7, 8 })));
+    dialog.updateFanInformation(makePacket(0x65, bytesOf({ 1, 0, 99, 99, 99, 99 }))); // short
+    dialog.updateFanInformation(makePacket(0x65, bytesOf({ 1, 4, 99, 99, 99, 99, 0, 0, 9, 9, 9, 9 }))); // board 4
     QVERIFY(spy.isEmpty());
     QCOMPARE(child<QDial>(&dialog, "fan4Dial")->value(), 40);
     QCOMPARE(child<QLabel>(&dialog, "fan1Power")->text(), QStringLiteral("10 %"));
@@ -502,7 +494,7 @@ void TestFeatureDialogs::fanBoard()
     QTRY_VERIFY_WITH_TIMEOUT(sent(spy).contains(QStringLiteral("25:02 00")), 5000);
 
     child<QSpinBox>(&dialog, "fan1PPR")->setValue(1);
-    dialog.updateFanInformation(makePacket(0x65, bytes({ 2, 0, 200, 0xE8, 0x03, 1, 0, 0, 3, 1, 0, 40, 0, 0 })));
+    dialog.updateFanInformation(makePacket(0x65, bytesOf({ 2, 0, 200, 0xE8, 0x03, 1, 0, 0, 3, 1, 0, 40, 0, 0 })));
     QCOMPARE(child<QLabel>(&dialog, "fan1RPM")->text(), QStringLiteral("5455385 RPM"));
     QCOMPARE(child<QLabel>(&dialog, "fan2RPM")->text(), QStringLiteral("STOPPED"));
     QCOMPARE(child<QLabel>(&dialog, "fan3RPM")->text(), QStringLiteral("SLOW"));
@@ -535,8 +527,8 @@ void TestFeatureDialogs::fanOwnConnectors()
     QCOMPARE(child<QGroupBox>(&dialog, "fan1GB")->title(), QStringLiteral("RPM Monitoring"));
     dialog.show();
     QCOMPARE(sent(spy), (QStringList { "1b:", "1e:" }));
-    dialog.updateFanInformation(makePacket(0x5B, bytes({ 10, 20, 30, 40 })));
-    dialog.updateFanInformation(makePacket(0x5E, bytes({ 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 90, 60 })));
+    dialog.updateFanInformation(makePacket(0x5B, bytesOf({ 10, 20, 30, 40 })));
+    dialog.updateFanInformation(makePacket(0x5E, bytesOf({ 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 90, 60 })));
     QTRY_COMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
     QVERIFY(child<QCheckBox>(&dialog, "fan2RPMEnabled")->isChecked());
     QVERIFY(!child<QCheckBox>(&dialog, "fan1RPMEnabled")->isChecked());
@@ -551,8 +543,8 @@ void TestFeatureDialogs::fanOwnConnectors()
     QCOMPARE(sent(spy), (QStringList { "1a:09 06 07 08", "10:00", "10:01", "10:05" }));
     QCOMPARE(child<QLabel>(&dialog, "fan2RPM")->text(), QStringLiteral("N/A RPM"));
 
-    dialog.updateFanInformation(makePacket(0x81, bytes({ 2, 10, 0x10, 0x27 })));
-    dialog.updateFanInformation(makePacket(0x81, bytes({ 4, 10, 0x10, 0x27 })));
+    dialog.updateFanInformation(makePacket(0x81, bytesOf({ 2, 10, 0x10, 0x27 })));
+    dialog.updateFanInformation(makePacket(0x81, bytesOf({ 4, 10, 0x10, 0x27 })));
     QCOMPARE(child<QLabel>(&dialog, "fan3RPM")->text(), QStringLiteral("9692 RPM"));
     QVERIFY(threadsStopped(&dialog));
 }

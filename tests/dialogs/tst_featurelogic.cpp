@@ -9,14 +9,6 @@
 #include "onewire.h"
 #include "testpackets.h"
 
-static QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(uint8_t(v)));
-    return out;
-}
-
 class TestFeatureLogic : public QObject
 {
     Q_OBJECT
@@ -88,22 +80,22 @@ void TestFeatureLogic::displayText_data()
 
     const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
     QTest::newRow("four lines, line 3") << 0 << 3 << QStringLiteral("Hello") << 0x1F
-                                        << bytes({ 0, 2 }) + "Hello";
-    QTest::newRow("four lines, empty") << 0 << 1 << QString() << 0x1F << bytes({ 0, 0 });
+                                        << bytesOf({ 0, 2 }) + "Hello";
+    QTest::newRow("four lines, empty") << 0 << 1 << QString() << 0x1F << bytesOf({ 0, 0 });
     QTest::newRow("four lines, cut at 20") << 0 << 4 << twenty + QStringLiteral("UVW") << 0x1F
-                                           << bytes({ 0, 3 }) + twenty.toLatin1();
+                                           << bytesOf({ 0, 3 }) + twenty.toLatin1();
     QTest::newRow("four lines, euro sign") << 0 << 1 << QStringLiteral("a\u20ACb") << 0x1F
-                                           << bytes({ 0, 0 }) + "a?b";
+                                           << bytesOf({ 0, 0 }) + "a?b";
     QTest::newRow("four lines, Latin-1 kept") << 0 << 2 << QStringLiteral("\u00E9") << 0x1F
-                                              << bytes({ 0, 1, 0xE9 });
+                                              << bytesOf({ 0, 1, 0xE9 });
     QTest::newRow("743 padded") << 743 << 1 << QStringLiteral("Hi") << 0x07
                                 << QByteArray("Hi") + QByteArray(14, ' ');
     QTest::newRow("743 empty line 2") << 743 << 2 << QString() << 0x08 << QByteArray(16, ' ');
     QTest::newRow("743 cut at 16") << 743 << 1 << twenty << 0x07 << twenty.left(16).toLatin1();
     QTest::newRow("743 euro sign") << 743 << 2 << QStringLiteral("\u20AC") << 0x08
                                    << QByteArray("?") + QByteArray(15, ' ');
-    QTest::newRow("284 cut at 16") << 284 << 2 << twenty << 0x1F << bytes({ 0, 1 }) + twenty.left(16).toLatin1();
-    QTest::newRow("741 all 20") << 741 << 1 << twenty << 0x1F << bytes({ 0, 0 }) + twenty.toLatin1();
+    QTest::newRow("284 cut at 16") << 284 << 2 << twenty << 0x1F << bytesOf({ 0, 1 }) + twenty.left(16).toLatin1();
+    QTest::newRow("741 all 20") << 741 << 1 << twenty << 0x1F << bytesOf({ 0, 0 }) + twenty.toLatin1();
 }
 
 void TestFeatureLogic::displayText()
@@ -142,10 +134,10 @@ void TestFeatureLogic::contrastAndBrightness()
 
     const hvPacket_t b = brightnessPacket(73);
     QCOMPARE(int(b.command), 0x0E);
-    QCOMPARE(packetPayload(b), bytes({ 73 }));
+    QCOMPARE(packetPayload(b), bytesOf({ 73 }));
     const hvPacket_t c = contrastPacket(255);
     QCOMPARE(int(c.command), 0x0D);
-    QCOMPARE(packetPayload(c), bytes({ 255 }));
+    QCOMPARE(packetPayload(c), bytesOf({ 255 }));
 }
 
 void TestFeatureLogic::deviceReplies_data()
@@ -156,21 +148,21 @@ void TestFeatureLogic::deviceReplies_data()
     QTest::addColumn<int>("index"); // -1: not taken
     QTest::addColumn<QByteArray>("rom");
 
-    const QByteArray rom = bytes({ 0x28, 1, 2, 3, 4, 5, 6, 0xAA });
-    QTest::newRow("761") << false << 0x52 << bytes({ 3 }) + rom << 3 << rom;
-    QTest::newRow("761 index 31") << false << 0x52 << bytes({ 31 }) + rom << 31 << rom;
-    QTest::newRow("761 index 32") << false << 0x52 << bytes({ 32 }) + rom << -1 << QByteArray();
-    QTest::newRow("761 index 255") << false << 0x52 << bytes({ 255 }) + rom << -1 << QByteArray();
-    QTest::newRow("761 short") << false << 0x52 << bytes({ 3 }) + rom.left(7) << -1 << QByteArray();
-    QTest::newRow("761 long") << false << 0x52 << bytes({ 3 }) + rom + bytes({ 0 }) << -1 << QByteArray();
+    const QByteArray rom = bytesOf({ 0x28, 1, 2, 3, 4, 5, 6, 0xAA });
+    QTest::newRow("761") << false << 0x52 << bytesOf({ 3 }) + rom << 3 << rom;
+    QTest::newRow("761 index 31") << false << 0x52 << bytesOf({ 31 }) + rom << 31 << rom;
+    QTest::newRow("761 index 32") << false << 0x52 << bytesOf({ 32 }) + rom << -1 << QByteArray();
+    QTest::newRow("761 index 255") << false << 0x52 << bytesOf({ 255 }) + rom << -1 << QByteArray();
+    QTest::newRow("761 short") << false << 0x52 << bytesOf({ 3 }) + rom.left(7) << -1 << QByteArray();
+    QTest::newRow("761 long") << false << 0x52 << bytesOf({ 3 }) + rom + bytesOf({ 0 }) << -1 << QByteArray();
     QTest::newRow("761 empty") << false << 0x52 << QByteArray() << -1 << QByteArray();
-    QTest::newRow("761 ignores board reply") << false << 0x65 << bytes({ 3, 2, 5 }) + rom << -1 << QByteArray();
-    QTest::newRow("board") << true << 0x65 << bytes({ 3, 2, 5 }) + rom << 5 << rom;
-    QTest::newRow("board, another board") << true << 0x65 << bytes({ 3, 7, 5 }) + rom << -1 << QByteArray();
-    QTest::newRow("board, short") << true << 0x65 << bytes({ 3, 2, 5 }) + rom.left(7) << -1 << QByteArray();
-    QTest::newRow("board, temperature reply") << true << 0x65 << bytes({ 4, 2, 5, 0x90, 1 }) << -1 << QByteArray();
-    QTest::newRow("board, index 40") << true << 0x65 << bytes({ 3, 2, 40 }) + rom << -1 << QByteArray();
-    QTest::newRow("board ignores 0x52") << true << 0x52 << bytes({ 3 }) + rom << -1 << QByteArray();
+    QTest::newRow("761 ignores board reply") << false << 0x65 << bytesOf({ 3, 2, 5 }) + rom << -1 << QByteArray();
+    QTest::newRow("board") << true << 0x65 << bytesOf({ 3, 2, 5 }) + rom << 5 << rom;
+    QTest::newRow("board, another board") << true << 0x65 << bytesOf({ 3, 7, 5 }) + rom << -1 << QByteArray();
+    QTest::newRow("board, short") << true << 0x65 << bytesOf({ 3, 2, 5 }) + rom.left(7) << -1 << QByteArray();
+    QTest::newRow("board, temperature reply") << true << 0x65 << bytesOf({ 4, 2, 5, 0x90, 1 }) << -1 << QByteArray();
+    QTest::newRow("board, index 40") << true << 0x65 << bytesOf({ 3, 2, 40 }) + rom << -1 << QByteArray();
+    QTest::newRow("board ignores 0x52") << true << 0x52 << bytesOf({ 3 }) + rom << -1 << QByteArray();
 }
 
 void TestFeatureLogic::deviceReplies()
@@ -207,29 +199,29 @@ void TestFeatureLogic::temperatures_data()
     QTest::addColumn<QString>("celsius");
     QTest::addColumn<QString>("fahrenheit");
 
-    QTest::newRow("761 25 degrees") << false << 0x82 << bytes({ 1, 0x90, 0x01 }) << 1 << "0190" << "25.000"
+    QTest::newRow("761 25 degrees") << false << 0x82 << bytesOf({ 1, 0x90, 0x01 }) << 1 << "0190" << "25.000"
                                     << "77.000";
-    QTest::newRow("761 below zero") << false << 0x82 << bytes({ 2, 0x5E, 0xFF }) << 2 << "FF5E" << "-10.125"
+    QTest::newRow("761 below zero") << false << 0x82 << bytesOf({ 2, 0x5E, 0xFF }) << 2 << "FF5E" << "-10.125"
                                     << "13.775";
-    QTest::newRow("761 bit 11 is no sign") << false << 0x82 << bytes({ 0, 0x5E, 0x0F }) << 0 << "0F5E"
+    QTest::newRow("761 bit 11 is no sign") << false << 0x82 << bytesOf({ 0, 0x5E, 0x0F }) << 0 << "0F5E"
                                            << "245.875" << "474.575";
-    QTest::newRow("761 short") << false << 0x82 << bytes({ 1, 0x90 }) << -1 << "" << "" << "";
-    QTest::newRow("761 long") << false << 0x82 << bytes({ 1, 0x90, 1, 0 }) << -1 << "" << "" << "";
-    QTest::newRow("761 index 32") << false << 0x82 << bytes({ 32, 0x90, 1 }) << -1 << "" << "" << "";
-    QTest::newRow("board 25 degrees") << true << 0x65 << bytes({ 4, 2, 6, 0x90, 0x01 }) << 6 << "0190"
+    QTest::newRow("761 short") << false << 0x82 << bytesOf({ 1, 0x90 }) << -1 << "" << "" << "";
+    QTest::newRow("761 long") << false << 0x82 << bytesOf({ 1, 0x90, 1, 0 }) << -1 << "" << "" << "";
+    QTest::newRow("761 index 32") << false << 0x82 << bytesOf({ 32, 0x90, 1 }) << -1 << "" << "" << "";
+    QTest::newRow("board 25 degrees") << true << 0x65 << bytesOf({ 4, 2, 6, 0x90, 0x01 }) << 6 << "0190"
                                       << "25.000" << "77.000";
-    QTest::newRow("board below zero") << true << 0x65 << bytes({ 4, 2, 6, 0x5E, 0x0F }) << 6 << "0F5E"
+    QTest::newRow("board below zero") << true << 0x65 << bytesOf({ 4, 2, 6, 0x5E, 0x0F }) << 6 << "0F5E"
                                       << "-10.125" << "13.775";
-    QTest::newRow("board CRC failure") << true << 0x65 << bytes({ 4, 2, 1, 0x00, 0x40 }) << 1 << "4000"
+    QTest::newRow("board CRC failure") << true << 0x65 << bytesOf({ 4, 2, 1, 0x00, 0x40 }) << 1 << "4000"
                                        << "CRC-Fail" << "-";
-    QTest::newRow("board no sensor") << true << 0x65 << bytes({ 4, 2, 1, 0x23, 0x81 }) << 1 << "8123"
+    QTest::newRow("board no sensor") << true << 0x65 << bytesOf({ 4, 2, 1, 0x23, 0x81 }) << 1 << "8123"
                                      << "No-Sensor" << "-";
-    QTest::newRow("board no data") << true << 0x65 << bytes({ 4, 2, 1, 0xFF, 0xFF }) << 1 << "FFFF" << "No-Data"
+    QTest::newRow("board no data") << true << 0x65 << bytesOf({ 4, 2, 1, 0xFF, 0xFF }) << 1 << "FFFF" << "No-Data"
                                    << "-";
-    QTest::newRow("board, another board") << true << 0x65 << bytes({ 4, 3, 1, 0x90, 1 }) << -1 << "" << "" << "";
-    QTest::newRow("board, long") << true << 0x65 << bytes({ 4, 2, 1, 0x90, 1, 0 }) << -1 << "" << "" << "";
-    QTest::newRow("board, index 32") << true << 0x65 << bytes({ 4, 2, 32, 0x90, 1 }) << -1 << "" << "" << "";
-    QTest::newRow("board ignores 0x82") << true << 0x82 << bytes({ 1, 0x90, 1 }) << -1 << "" << "" << "";
+    QTest::newRow("board, another board") << true << 0x65 << bytesOf({ 4, 3, 1, 0x90, 1 }) << -1 << "" << "" << "";
+    QTest::newRow("board, long") << true << 0x65 << bytesOf({ 4, 2, 1, 0x90, 1, 0 }) << -1 << "" << "" << "";
+    QTest::newRow("board, index 32") << true << 0x65 << bytesOf({ 4, 2, 32, 0x90, 1 }) << -1 << "" << "" << "";
+    QTest::newRow("board ignores 0x82") << true << 0x82 << bytesOf({ 1, 0x90, 1 }) << -1 << "" << "" << "";
 }
 
 void TestFeatureLogic::temperatures()
@@ -293,15 +285,15 @@ void TestFeatureLogic::fanPackets()
     QCOMPARE(boardRead.size(), 1);
     QCOMPARE(ownRead.size(), 2);
     const Case cases[] = {
-        { "board power", fanPowerPacket(true, 3, power), 0x25, bytes({ 1, 3, 0, 40, 0, 0 }) },
-        { "own power", fanPowerPacket(false, 3, power), 0x11, bytes({ 0, 40, 0, 0 }) },
+        { "board power", fanPowerPacket(true, 3, power), 0x25, bytesOf({ 1, 3, 0, 40, 0, 0 }) },
+        { "own power", fanPowerPacket(false, 3, power), 0x11, bytesOf({ 0, 40, 0, 0 }) },
         { "board glitch keeps fail-safe", fanGlitchPacket(true, 3, power, glitch, 0x05, 0x20), 0x25,
-            bytes({ 1, 3, 0, 40, 0, 0, 0x05, 0x20, 5, 1, 1, 1 }) },
-        { "own glitch", fanGlitchPacket(false, 3, power, glitch, 0x05, 0x20), 0x1A, bytes({ 5, 1, 1, 1 }) },
-        { "reporting fans 1 and 3", fanReportingPacket(monitored), 0x10, bytes({ 0x05 }) },
-        { "reporting none", fanReportingPacket(none), 0x10, bytes({ 0 }) },
-        { "speed poll", fanSpeedPollPacket(3), 0x25, bytes({ 2, 3 }) },
-        { "board read-back", boardRead[0], 0x25, bytes({ 1, 3 }) },
+            bytesOf({ 1, 3, 0, 40, 0, 0, 0x05, 0x20, 5, 1, 1, 1 }) },
+        { "own glitch", fanGlitchPacket(false, 3, power, glitch, 0x05, 0x20), 0x1A, bytesOf({ 5, 1, 1, 1 }) },
+        { "reporting fans 1 and 3", fanReportingPacket(monitored), 0x10, bytesOf({ 0x05 }) },
+        { "reporting none", fanReportingPacket(none), 0x10, bytesOf({ 0 }) },
+        { "speed poll", fanSpeedPollPacket(3), 0x25, bytesOf({ 2, 3 }) },
+        { "board read-back", boardRead[0], 0x25, bytesOf({ 1, 3 }) },
         { "own read-back, power", ownRead[0], 0x1B, QByteArray() },
         { "own read-back, status", ownRead[1], 0x1E, QByteArray() },
     };
@@ -339,26 +331,26 @@ void TestFeatureLogic::fanReplies_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("taken"); // empty: not taken
 
-    QTest::newRow("own power") << false << 0x5B << bytes({ 10, 20, 30, 40 }) << "power 10 20 30 40";
-    QTest::newRow("own power short") << false << 0x5B << bytes({ 10, 20, 30 }) << "";
-    QTest::newRow("own status") << false << 0x5E << bytes({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 90, 60 })
+    QTest::newRow("own power") << false << 0x5B << bytesOf({ 10, 20, 30, 40 }) << "power 10 20 30 40";
+    QTest::newRow("own power short") << false << 0x5B << bytesOf({ 10, 20, 30 }) << "";
+    QTest::newRow("own status") << false << 0x5E << bytesOf({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 90, 60 })
                                 << "glitch 5 6 7 8; monitor 1 0 1 0";
-    QTest::newRow("own status short") << false << 0x5E << bytes({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7 }) << "";
-    QTest::newRow("own speed") << false << 0x81 << bytes({ 2, 100, 0x10, 0x27 }) << "fan 3 100/10000";
-    QTest::newRow("own speed, fan index 4") << false << 0x81 << bytes({ 4, 100, 0x10, 0x27 }) << "";
-    QTest::newRow("own speed short") << false << 0x81 << bytes({ 2, 100, 0x10 }) << "";
-    QTest::newRow("own ignores board reply") << false << 0x65 << bytes({ 1, 2, 1, 2, 3, 4, 0, 0, 1, 1, 1, 1 }) << "";
-    QTest::newRow("board settings") << true << 0x65 << bytes({ 1, 2, 10, 20, 30, 40, 0x03, 0x40, 5, 6, 7, 8 })
+    QTest::newRow("own status short") << false << 0x5E << bytesOf({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7 }) << "";
+    QTest::newRow("own speed") << false << 0x81 << bytesOf({ 2, 100, 0x10, 0x27 }) << "fan 3 100/10000";
+    QTest::newRow("own speed, fan index 4") << false << 0x81 << bytesOf({ 4, 100, 0x10, 0x27 }) << "";
+    QTest::newRow("own speed short") << false << 0x81 << bytesOf({ 2, 100, 0x10 }) << "";
+    QTest::newRow("own ignores board reply") << false << 0x65 << bytesOf({ 1, 2, 1, 2, 3, 4, 0, 0, 1, 1, 1, 1 }) << "";
+    QTest::newRow("board settings") << true << 0x65 << bytesOf({ 1, 2, 10, 20, 30, 40, 0x03, 0x40, 5, 6, 7, 8 })
                                     << "power 10 20 30 40; glitch 5 6 7 8; failsafe 3/64";
-    QTest::newRow("board settings short") << true << 0x65 << bytes({ 1, 2, 10, 20, 30, 40 }) << "";
+    QTest::newRow("board settings short") << true << 0x65 << bytesOf({ 1, 2, 10, 20, 30, 40 }) << "";
     QTest::newRow("board settings, another board")
-        << true << 0x65 << bytes({ 1, 9, 10, 20, 30, 40, 0x03, 0x40, 5, 6, 7, 8 }) << "";
+        << true << 0x65 << bytesOf({ 1, 9, 10, 20, 30, 40, 0x03, 0x40, 5, 6, 7, 8 }) << "";
     QTest::newRow("board speeds") << true << 0x65
-                                  << bytes({ 2, 2, 10, 0xE8, 0x03, 0, 0, 0, 3, 1, 0, 255, 0xFF, 0xFF })
+                                  << bytesOf({ 2, 2, 10, 0xE8, 0x03, 0, 0, 0, 3, 1, 0, 255, 0xFF, 0xFF })
                                   << "fan 1 10/1000; fan 2 0/0; fan 3 3/1; fan 4 255/65535";
-    QTest::newRow("board speeds short") << true << 0x65 << bytes({ 2, 2, 10, 0xE8, 0x03 }) << "";
-    QTest::newRow("board, temperature reply") << true << 0x65 << bytes({ 4, 2, 6, 0x90, 0x01 }) << "";
-    QTest::newRow("board ignores own reply") << true << 0x5B << bytes({ 10, 20, 30, 40 }) << "";
+    QTest::newRow("board speeds short") << true << 0x65 << bytesOf({ 2, 2, 10, 0xE8, 0x03 }) << "";
+    QTest::newRow("board, temperature reply") << true << 0x65 << bytesOf({ 4, 2, 6, 0x90, 0x01 }) << "";
+    QTest::newRow("board ignores own reply") << true << 0x5B << bytesOf({ 10, 20, 30, 40 }) << "";
 }
 
 void TestFeatureLogic::fanReplies()
@@ -380,12 +372,12 @@ void TestFeatureLogic::transactionPacket_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("data");
 
-    QTest::newRow("nothing to write") << 3 << 4 << QString() << bytes({ 3, 4 });
-    QTest::newRow("escapes") << 7 << 0 << QStringLiteral("\\x41B\\065\\b00000001\\\\") << bytes({ 7, 0 }) + "ABA\x01\\";
-    QTest::newRow("first 15 bytes") << 1 << 14 << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << bytes({ 1, 14 }) + "ABCDEFGHIJKLMNO";
+    QTest::newRow("nothing to write") << 3 << 4 << QString() << bytesOf({ 3, 4 });
+    QTest::newRow("escapes") << 7 << 0 << QStringLiteral("\\x41B\\065\\b00000001\\\\") << bytesOf({ 7, 0 }) + "ABA\x01\\";
+    QTest::newRow("first 15 bytes") << 1 << 14 << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << bytesOf({ 1, 14 }) + "ABCDEFGHIJKLMNO";
     QTest::newRow("escapes past 15 dropped") << 1 << 2 << QString(QStringLiteral("\\255")).repeated(20)
-                                             << bytes({ 1, 2 }) + QByteArray(15, char(255));
-    QTest::newRow("outside Latin-1") << 2 << 1 << QStringLiteral("\u20AC") << bytes({ 2, 1 }) + "?";
+                                             << bytesOf({ 1, 2 }) + QByteArray(15, char(255));
+    QTest::newRow("outside Latin-1") << 2 << 1 << QStringLiteral("\u20AC") << bytesOf({ 2, 1 }) + "?";
 }
 
 void TestFeatureLogic::transactionPacket()
@@ -404,11 +396,11 @@ void TestFeatureLogic::transactionReply_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("empty") << QByteArray() << "NULL";
-    QTest::newRow("index and last byte only") << bytes({ 1, 0x33 }) << "NULL";
-    QTest::newRow("one byte") << bytes({ 1, 'A', 0x33 }) << "A";
-    QTest::newRow("unprintable and backslash") << bytes({ 1, 'H', 'i', 7, 0x5C, 0, 200, 0x33 })
+    QTest::newRow("index and last byte only") << bytesOf({ 1, 0x33 }) << "NULL";
+    QTest::newRow("one byte") << bytesOf({ 1, 'A', 0x33 }) << "A";
+    QTest::newRow("unprintable and backslash") << bytesOf({ 1, 'H', 'i', 7, 0x5C, 0, 200, 0x33 })
                                                << "Hi\\007\\\\000\\200";
-    QTest::newRow("space and tilde") << bytes({ 1, ' ', '~', 127, 0 }) << " ~\\127";
+    QTest::newRow("space and tilde") << bytesOf({ 1, ' ', '~', 127, 0 }) << " ~\\127";
 }
 
 void TestFeatureLogic::transactionReply()
