@@ -23,6 +23,7 @@
 #include "moduleversion.h"
 #include "workerthread.h"
 #include "temperature761dialog.h"
+#include "bytesof.h"
 #include "testpackets.h"
 
 template <typename T> static T *child(QWidget *dialog, const char *name)

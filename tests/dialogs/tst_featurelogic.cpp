@@ -7,6 +7,7 @@
 #include "fanpackets.h"
 #include "keypaddialog.h"
 #include "onewire.h"
+#include "bytesof.h"
 #include "testpackets.h"
 
 class TestFeatureLogic : public QObject

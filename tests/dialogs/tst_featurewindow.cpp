@@ -68,6 +68,18 @@ static int runningThreads(QObject *parent)
     return count;
 }
 
+// Escape hides the dialog with its threads stopped, and no packet reaches the module in the
+// time a poll or scan would have sent several.
+static bool escapeLeavesSilence(QDialog *dialog, SimModule &module)
+{
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    if (dialog->isVisible() || runningThreads(dialog) != 0)
+        return false;
+    module.clearReceived();
+    QTest::qWait(1200);
+    return received(module).isEmpty();
+}
+
 // Connects the window to the module and waits until the module is identified.
 static bool connectIdentified(MainWindow *window, SimModule *module)
 {
@@ -291,12 +303,7 @@ void TestFeatureWindow::temperaturePollingOnBoard()
     toggle->click();
     QTRY_COMPARE(cell(dialog, 3, 4), QStringLiteral("-10.125"));
 
-    // Escape: the poll thread stops and nothing more goes out.
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    QCOMPARE(runningThreads(dialog), 0);
-    bench.module.clearReceived();
-    QTest::qWait(1200);
-    QCOMPARE(received(bench.module), QStringList());
+    QVERIFY(escapeLeavesSilence(dialog, bench.module));
 }
 
 void TestFeatureWindow::fanReports761()
@@ -367,16 +374,11 @@ void TestFeatureWindow::fanPollingOnBoard()
     QCOMPARE(child<QLabel>(dialog, "fan1RPM")->text(), QStringLiteral("N/A RPM"));
     QCOMPARE(child<QDial>(dialog, "fan4Dial")->value(), 0);
 
-    // Escape: polling stops and nothing more goes out.
     bench.module.setReplyDelay(0);
     QTRY_COMPARE(dialog->cursor().shape(), Qt::ArrowCursor);
     child<QCheckBox>(dialog, "fan1RPMEnabled")->click();
     QTRY_VERIFY_WITH_TIMEOUT(received(bench.module).contains(QStringLiteral("25:02 01")), 5000);
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    QCOMPARE(runningThreads(dialog), 0);
-    bench.module.clearReceived();
-    QTest::qWait(1200);
-    QCOMPARE(received(bench.module), QStringList());
+    QVERIFY(escapeLeavesSilence(dialog, bench.module));
 }
 
 void TestFeatureWindow::dowTransaction761()
@@ -436,11 +438,7 @@ void TestFeatureWindow::dowScanOnBoard()
     // Escape during a scan with the boards' reset stops it.
     scan->click();
     QTRY_VERIFY(received(bench.module).contains(QStringLiteral("25:06")));
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    QCOMPARE(runningThreads(dialog), 0);
-    bench.module.clearReceived();
-    QTest::qWait(600);
-    QCOMPARE(received(bench.module), QStringList());
+    QVERIFY(escapeLeavesSilence(dialog, bench.module));
 }
 
 // The port closes under running polls and a scan; then the window closes with them stopped.

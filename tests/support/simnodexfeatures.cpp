@@ -1,6 +1,6 @@
 #include "simnodexfeatures.h"
 
-#include "simbytes.h"
+#include "bytesof.h"
 #include "simmodule.h"
 
 namespace {
@@ -52,7 +52,7 @@ void fanSpeeds(SimBoard &boards, const SimFrame &request, QList<QByteArray> &out
     const SimNodexFans &fans = state->part<SimNodexFans>();
     QByteArray payload;
     for (int k = 0; k < SimNodexFans::FanCount; ++k)
-        payload += simBytes({ fans.tach[k], fans.ticks[k] & 0xFF, fans.ticks[k] >> 8 });
+        payload += bytesOf({ fans.tach[k], fans.ticks[k] & 0xFF, fans.ticks[k] >> 8 });
     out.append(SimBoard::reply(2, at(request, 1), payload));
 }
 
@@ -70,7 +70,7 @@ const SimNodexDevices::Device *device(SimBoard &boards, const SimFrame &request,
 void deviceInformation(SimBoard &boards, const SimFrame &request, QList<QByteArray> &out)
 {
     if (const SimNodexDevices::Device *d = device(boards, request, out))
-        out.append(SimBoard::reply(3, at(request, 1), simBytes({ at(request, 2) }) + (d->present ? d->rom : QByteArray(8, 0))));
+        out.append(SimBoard::reply(3, at(request, 1), bytesOf({ at(request, 2) }) + (d->present ? d->rom : QByteArray(8, 0))));
 }
 
 void temperature(SimBoard &boards, const SimFrame &request, QList<QByteArray> &out)
@@ -80,7 +80,7 @@ void temperature(SimBoard &boards, const SimFrame &request, QList<QByteArray> &o
         return;
     const int status = d->present ? d->status : 2;
     const int raw = status ? status << 14 : d->sixteenths & 0x0FFF;
-    out.append(SimBoard::reply(4, at(request, 1), simBytes({ at(request, 2), raw & 0xFF, raw >> 8 })));
+    out.append(SimBoard::reply(4, at(request, 1), bytesOf({ at(request, 2), raw & 0xFF, raw >> 8 })));
 }
 
 } // namespace
@@ -94,7 +94,7 @@ SimNodexFeatures::SimNodexFeatures(SimModule &module)
     boards.setSubHandler(3, deviceInformation);
     boards.setSubHandler(4, temperature);
     boards.setSubHandler(6, [](SimBoard &, const SimFrame &, QList<QByteArray> &out) {
-        out.append(SimModule::frame(0x65, simBytes({ 6 })));
+        out.append(SimModule::frame(0x65, bytesOf({ 6 })));
     });
 }
 

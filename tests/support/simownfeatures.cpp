@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "simbytes.h"
+#include "bytesof.h"
 #include "simmodule.h"
 
 struct SimOwnFeatures::State
@@ -54,7 +54,7 @@ QList<QByteArray> fanReports(const std::shared_ptr<State> &s)
     QList<QByteArray> out;
     for (int k = 0; k < SimOwnFeatures::FanCount; ++k)
         if (s->fanMask & (1 << k))
-            out.append(SimModule::frame(0x81, simBytes({ k, s->tach[k], s->ticks[k] & 0xFF, s->ticks[k] >> 8 })));
+            out.append(SimModule::frame(0x81, bytesOf({ k, s->tach[k], s->ticks[k] & 0xFF, s->ticks[k] >> 8 })));
     return out;
 }
 
@@ -66,7 +66,7 @@ QList<QByteArray> temperatureReports(const std::shared_ptr<State> &s)
         const State::Device &d = s->devices[i];
         if ((s->temperatureMask & (1u << i)) && d.present) {
             const uint16_t raw = uint16_t(int16_t(d.sixteenths));
-            out.append(SimModule::frame(0x82, simBytes({ i, raw & 0xFF, raw >> 8 })));
+            out.append(SimModule::frame(0x82, bytesOf({ i, raw & 0xFF, raw >> 8 })));
         }
     }
     return out;
@@ -109,7 +109,7 @@ SimOwnFeatures::SimOwnFeatures(SimModule &module, int reportPeriodMs)
     module.setHandler(0x0D, [s](const SimFrame &request, QList<QByteArray> &out) {
         std::lock_guard<std::mutex> guard(s->lock);
         if (request.data.isEmpty()) {
-            out.append(SimModule::frame(0x4D, simBytes({ s->contrast })));
+            out.append(SimModule::frame(0x4D, bytesOf({ s->contrast })));
             return;
         }
         s->contrast = at(request, 0);
@@ -118,7 +118,7 @@ SimOwnFeatures::SimOwnFeatures(SimModule &module, int reportPeriodMs)
     module.setHandler(0x0E, [s](const SimFrame &request, QList<QByteArray> &out) {
         std::lock_guard<std::mutex> guard(s->lock);
         if (request.data.isEmpty()) {
-            out.append(SimModule::frame(0x4E, simBytes({ s->brightness, 0 })));
+            out.append(SimModule::frame(0x4E, bytesOf({ s->brightness, 0 })));
             return;
         }
         s->brightness = at(request, 0);
@@ -167,7 +167,7 @@ SimOwnFeatures::SimOwnFeatures(SimModule &module, int reportPeriodMs)
         });
     module.setHandler(0x1B, [s](const SimFrame &, QList<QByteArray> &out) {
         std::lock_guard<std::mutex> guard(s->lock);
-        out.append(SimModule::frame(0x5B, simBytes({ s->power[0], s->power[1], s->power[2], s->power[3] })));
+        out.append(SimModule::frame(0x5B, bytesOf({ s->power[0], s->power[1], s->power[2], s->power[3] })));
     });
     module.setHandler(0x1E, [s](const SimFrame &, QList<QByteArray> &out) {
         std::lock_guard<std::mutex> guard(s->lock);
@@ -196,7 +196,7 @@ SimOwnFeatures::SimOwnFeatures(SimModule &module, int reportPeriodMs)
         }
         std::lock_guard<std::mutex> guard(s->lock);
         const State::Device &d = s->devices[index];
-        out.append(SimModule::frame(0x52, simBytes({ index }) + (d.present ? d.rom : QByteArray(8, 0))));
+        out.append(SimModule::frame(0x52, bytesOf({ index }) + (d.present ? d.rom : QByteArray(8, 0))));
     });
     module.setHandler(0x13, [s](const SimFrame &request, QList<QByteArray> &out) {
         if (request.data.size() != 4) {
@@ -225,7 +225,7 @@ SimOwnFeatures::SimOwnFeatures(SimModule &module, int reportPeriodMs)
         if (request.data.size() > 2)
             d.memory = request.data.mid(2);
         const int count = at(request, 1);
-        QByteArray reply = simBytes({ index }) + d.memory.left(count);
+        QByteArray reply = bytesOf({ index }) + d.memory.left(count);
         reply.append(QByteArray(count - int(qMin<qsizetype>(count, d.memory.size())), char(0xFF)));
         reply.append(char(0));
         out.append(SimModule::frame(0x54, reply));
@@ -291,7 +291,7 @@ void SimOwnFeatures::pressKey(int code)
         reported = (release ? state->keyReleaseMask : state->keyPressMask) & (1 << key);
     }
     if (reported)
-        module.sendRaw(SimModule::frame(0x80, simBytes({ code })));
+        module.sendRaw(SimModule::frame(0x80, bytesOf({ code })));
 }
 
 int SimOwnFeatures::brightness() const

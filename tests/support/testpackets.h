@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <cstring>
-#include <initializer_list>
 
 #include "hvpacket.h"
 
@@ -21,15 +20,6 @@ inline hvPacket_t makePacket(uint8_t command, const QByteArray &data = QByteArra
 inline QByteArray packetPayload(const hvPacket_t &packet)
 {
     return QByteArray(reinterpret_cast<const char *>(packet.data), packet.data_length);
-}
-
-// Bytes from values 0 to 255, so that data with zeros and values above 127 reads as numbers.
-inline QByteArray bytesOf(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(uint8_t(v)));
-    return out;
 }
 
 #endif
