@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "dialogwidgets.h"
 #include "display741dialog.h"
 #include "display761dialog.h"
 #include "dow761dialog.h"
@@ -26,13 +27,6 @@
 #include "bytesof.h"
 #include "testpackets.h"
 
-template <typename T> static T *child(QWidget *dialog, const char *name)
-{
-    T *widget = dialog->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 // The packets a dialog emitted, as "command: data bytes" in hexadecimal.
 static QStringList sent(const QSignalSpy &spy)
@@ -47,10 +41,10 @@ static QStringList sent(const QSignalSpy &spy)
     return out;
 }
 
+// A cell of the dialog's device table.
 static QString cell(QWidget *dialog, int row, int column)
 {
-    const QTableWidgetItem *item = child<QTableWidget>(dialog, "listTW")->item(row, column);
-    return item ? item->text() : QString();
+    return cellText(child<QTableWidget>(dialog, "listTW"), row, column);
 }
 
 static int runningThreads(QObject *dialog)

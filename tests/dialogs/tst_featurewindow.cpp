@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "consoleconnect.h"
+#include "dialogwidgets.h"
 #include "display741dialog.h"
 #include "display761dialog.h"
 #include "dow761dialog.h"
@@ -37,18 +38,10 @@ static const QByteArray SensorRom("\x28\x11\x22\x33\x44\x55\x66\x77", 8);
 static const QByteArray OtherSensorRom("\x22\xA1\xA2\xA3\xA4\xA5\xA6\xA7", 8);
 static const QByteArray SwitchRom("\x05\x01\x02\x03\x04\x05\x06\x07", 8);
 
-template <typename T> static T *child(QWidget *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
+// A cell of the dialog's device table.
 static QString cell(QWidget *dialog, int row, int column)
 {
-    const QTableWidgetItem *item = child<QTableWidget>(dialog, "listTW")->item(row, column);
-    return item ? item->text() : QString();
+    return cellText(child<QTableWidget>(dialog, "listTW"), row, column);
 }
 
 // What the module received, as "command: data bytes" in hexadecimal.
@@ -73,21 +66,7 @@ static int runningThreads(QObject *parent)
 static bool escapeLeavesSilence(QDialog *dialog, SimModule &module)
 {
     QTest::keyClick(dialog, Qt::Key_Escape);
-    if (dialog->isVisible() || runningThreads(dialog) != 0)
-        return false;
-    module.clearReceived();
-    QTest::qWait(1200);
-    return received(module).isEmpty();
-}
-
-// Connects the window to the module and waits until the module is identified.
-static bool connectIdentified(MainWindow *window, SimModule *module)
-{
-    if (!connectConsole(window, module))
-        return false;
-    auto *info = child<QLineEdit>(window, "moduleInfoLE");
-    const QString version = module->versionText();
-    return QTest::qWaitFor([info, version] { return info->text() == version; }, 10000);
+    return !dialog->isVisible() && runningThreads(dialog) == 0 && wireStaysQuiet(module, 1200);
 }
 
 // A module of the given version with the features of both families, and the console connected
@@ -473,9 +452,7 @@ void TestFeatureWindow::portCloseAndWindowCloseStopThreads()
     child<QCheckBox>(window->findChild<Fan761Dialog *>(), "fan1RPMEnabled")->click();
     QCOMPARE(runningThreads(window), 2);
     delete window;
-    bench.module.clearReceived();
-    QTest::qWait(600);
-    QCOMPARE(received(bench.module), QStringList());
+    QVERIFY(wireStaysQuiet(bench.module, 600));
 }
 
 QTEST_MAIN(TestFeatureWindow)
