@@ -115,6 +115,8 @@ bool FileTransferThread::openPacket(hvPacket_t *packet) const
     return true;
 }
 
+// The module answers the close too. Its answer is awaited, whatever it says, so that a transfer
+// started next cannot take it for the answer to its own open.
 void FileTransferThread::sendClose()
 {
     hvPacket_t packet;
@@ -122,5 +124,6 @@ void FileTransferThread::sendClose()
     packet.data_length = 2;
     packet.data[0] = SubOpenClose;
     packet.data[1] = OptionClose;
-    emit sendPacket(packet);
+    hvPacket_t reply;
+    exchange(packet, &reply);
 }

@@ -180,6 +180,7 @@ private slots:
     void download();
     void upload_data() { transferRows(); }
     void upload();
+    void downloadAgainAtOnce();
     void driveChoice_data();
     void driveChoice();
     void proposedName_data();
@@ -306,6 +307,26 @@ void TestFileTransfer::upload()
     }
     // The same file can be sent again.
     QVERIFY(child<QPushButton>(dialog, "sendOkPB")->isEnabled());
+}
+
+// The module answers the close of one download while the next one may already wait for its
+// open: the answer must not be taken for the open's.
+void TestFileTransfer::downloadAgainAtOnce()
+{
+    Console console(Model071);
+    QVERIFY(console.connect());
+    const QByteArray content = pattern(200);
+    QVERIFY(writeFile(console.module.fileStore().hostPath(QStringLiteral("a:\\data.bin")), content));
+    QTemporaryDir local;
+    const QString destination = local.filePath(QStringLiteral("out.bin"));
+    auto *dialog = prepareDownload(console, QStringLiteral("data.bin"), false, destination);
+    QVERIFY(dialog);
+    console.module.setReplyDelay(100);
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY(runTransfer(dialog, "downloadPB"));
+        QCOMPARE(console.warnings, QStringList());
+        QCOMPARE(readFile(destination), content);
+    }
 }
 
 void TestFileTransfer::driveChoice_data()
