@@ -12,6 +12,12 @@ DownloadFileThread::~DownloadFileThread() { cancelAndWait(); }
 
 QString DownloadFileThread::openFailedMessage() const { return tr("Could not open file on the module"); }
 
+// Only a full block tells that more may follow.
+bool DownloadFileThread::continuesAfter(const hvPacket_t &reply) const
+{
+    return reply.data_length == HV_PACKET_MAX_DATA;
+}
+
 QString DownloadFileThread::transfer(const hvPacket_t &openReply)
 {
     if (openReply.data_length <= 4)
@@ -23,15 +29,18 @@ QString DownloadFileThread::transfer(const hvPacket_t &openReply)
     if (!file.open(QIODevice::WriteOnly))
         return tr("Could not open specified file");
 
-    hvPacket_t request;
-    request.command = Command;
-    request.data_length = 2;
-    request.data[0] = SubRead;
-    request.data[1] = BlockBytes;
+    hvPacket_t read;
+    read.command = Command;
+    read.data_length = 2;
+    read.data[0] = SubRead;
+    read.data[1] = BlockBytes;
     qint64 remaining = size;
     for (;;) {
+        while (offerCount() < RequestsAhead)
+            offer(read);
+        sendOffered();
         hvPacket_t reply;
-        if (exchange(request, &reply) != Reply || reply.data_length == 0)
+        if (waitReply(ReplyWaitMs, &reply) != Reply || reply.data_length == 0)
             return tr("File reading failed (#1)");
         const int count = reply.data_length - 1;
         remaining -= count;

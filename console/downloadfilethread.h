@@ -16,6 +16,7 @@ public:
 protected:
     QString transfer(const hvPacket_t &openReply) override;
     QString openFailedMessage() const override;
+    bool continuesAfter(const hvPacket_t &reply) const override;
 
 private:
     const QString localPath;

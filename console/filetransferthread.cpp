@@ -49,12 +49,23 @@ void FileTransferThread::recievedPacket(hvPacket_t packet)
 {
     if (packet.command != Reply && packet.command != ErrorReply)
         return;
-    QMutexLocker lock(&replyLock);
-    if (!awaiting || replied)
-        return;
-    reply = packet;
-    replied = true;
-    replyArrived.wakeAll();
+    hvPacket_t next;
+    bool sendNext;
+    {
+        QMutexLocker lock(&replyLock);
+        if (!requestOut)
+            return;
+        replies.append(packet);
+        sendNext = packet.command == Reply && !offers.isEmpty() && replies.size() < MaxQueued
+            && continuesAfter(packet);
+        requestOut = sendNext;
+        if (sendNext)
+            next = offers.takeFirst();
+        replyArrived.wakeAll();
+    }
+    // Emitted on the GUI thread, the request goes out before this returns.
+    if (sendNext)
+        emit sendPacket(next);
 }
 
 void FileTransferThread::run() { emit complete(runTransfer()); }
@@ -79,27 +90,71 @@ QString FileTransferThread::runTransfer()
 
 int FileTransferThread::exchange(const hvPacket_t &request, hvPacket_t *reply)
 {
+    send(request);
+    return waitReply(ReplyWaitMs, reply);
+}
+
+void FileTransferThread::send(const hvPacket_t &request)
+{
     {
         QMutexLocker lock(&replyLock);
-        awaiting = true;
-        replied = false;
+        requestOut = true;
     }
     emit sendPacket(request);
-    return waitReply(ReplyWaitMs, reply);
+}
+
+void FileTransferThread::offer(const hvPacket_t &next)
+{
+    QMutexLocker lock(&replyLock);
+    offers.append(next);
+}
+
+int FileTransferThread::offerCount()
+{
+    QMutexLocker lock(&replyLock);
+    return int(offers.size());
+}
+
+void FileTransferThread::sendOffered()
+{
+    hvPacket_t next;
+    {
+        QMutexLocker lock(&replyLock);
+        if (requestOut || !replies.isEmpty() || offers.isEmpty())
+            return;
+        next = offers.takeFirst();
+        requestOut = true;
+    }
+    emit sendPacket(next);
 }
 
 int FileTransferThread::waitReply(int ms, hvPacket_t *out)
 {
     const QDeadlineTimer deadline(ms);
     QMutexLocker lock(&replyLock);
-    while (!replied && !isStopped() && !deadline.hasExpired())
+    while (replies.isEmpty() && !isStopped() && !deadline.hasExpired())
         replyArrived.wait(&replyLock, deadline);
-    awaiting = false;
-    if (!replied || isStopped())
+    if (replies.isEmpty() || isStopped()) {
+        // Whatever comes after this belongs to no request.
+        requestOut = false;
+        offers.clear();
         return NoReply;
-    replied = false;
-    *out = reply;
-    return reply.command;
+    }
+    *out = replies.takeFirst();
+    return out->command;
+}
+
+void FileTransferThread::settle()
+{
+    {
+        QMutexLocker lock(&replyLock);
+        offers.clear();
+        replies.clear();
+        if (!requestOut)
+            return;
+    }
+    hvPacket_t reply;
+    waitReply(ReplyWaitMs, &reply);
 }
 
 bool FileTransferThread::openPacket(hvPacket_t *packet) const
@@ -124,6 +179,7 @@ void FileTransferThread::sendClose()
     packet.data_length = 2;
     packet.data[0] = SubOpenClose;
     packet.data[1] = OptionClose;
+    settle();
     hvPacket_t reply;
     exchange(packet, &reply);
 }
