@@ -75,11 +75,7 @@ protected:
     virtual QString transfer(const hvPacket_t &openReply) = 0;
     virtual QString openFailedMessage() const = 0;
     // Whether a good reply lets the next queued request go out (called on the GUI thread).
-    virtual bool continuesAfter(const hvPacket_t &reply) const
-    {
-        Q_UNUSED(reply)
-        return true;
-    }
+    virtual bool continuesAfter(const hvPacket_t &) const { return true; }
 
     // Sends the request and waits for its reply; returns the reply's command or NoReply.
     int exchange(const hvPacket_t &request, hvPacket_t *reply);

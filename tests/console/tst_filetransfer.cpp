@@ -123,9 +123,18 @@ struct Console
         return dialog;
     }
 
+    bool putModuleFile(const QString &modulePath, const QByteArray &content)
+    {
+        return writeFile(module.fileStore().hostPath(modulePath), content);
+    }
+
+    // A path in a folder of the test's own.
+    QString localPath(const QString &name) const { return local.filePath(name); }
+
     SimModule module;
     std::unique_ptr<MainWindow> window;
     QStringList warnings;
+    QTemporaryDir local;
 };
 
 // The download dialog with its source name, drive and destination set, ready to start.
@@ -232,9 +241,8 @@ void TestFileTransfer::download()
     Console console(version);
     QVERIFY(console.connect());
     const QByteArray content = pattern(size);
-    QVERIFY(writeFile(console.module.fileStore().hostPath(modulePath), content));
-    QTemporaryDir local;
-    const QString destination = local.filePath(QStringLiteral("out.bin"));
+    QVERIFY(console.putModuleFile(modulePath, content));
+    const QString destination = console.localPath(QStringLiteral("out.bin"));
     auto *dialog = prepareDownload(console, name, microsd, destination);
     QVERIFY(dialog);
     console.module.clearReceived();
@@ -243,7 +251,7 @@ void TestFileTransfer::download()
 
     QCOMPARE(console.warnings, QStringList());
     QCOMPARE(readFile(destination), content);
-    QCOMPARE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "out.bin" });
+    QCOMPARE(QDir(console.local.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "out.bin" });
 
     // Open, one read per 123 bytes and one that finds the end, close.
     const QList<SimFrame> frames = fileFrames(console.module);
@@ -278,11 +286,10 @@ void TestFileTransfer::upload()
     Console console(version);
     QVERIFY(console.connect());
     const QByteArray content = pattern(size);
-    QTemporaryDir local;
-    const QString source = local.filePath(QStringLiteral("source.bin"));
+    const QString source = console.localPath(QStringLiteral("source.bin"));
     QVERIFY(writeFile(source, content));
     // An earlier, longer module file is truncated.
-    QVERIFY(writeFile(console.module.fileStore().hostPath(modulePath), pattern(4000).toUpper()));
+    QVERIFY(console.putModuleFile(modulePath, pattern(4000).toUpper()));
     auto *dialog = prepareUpload(console, source, name, microsd);
     QVERIFY(dialog);
     console.module.clearReceived();
@@ -316,9 +323,8 @@ void TestFileTransfer::downloadAgainAtOnce()
     Console console(Model071);
     QVERIFY(console.connect());
     const QByteArray content = pattern(200);
-    QVERIFY(writeFile(console.module.fileStore().hostPath(QStringLiteral("a:\\data.bin")), content));
-    QTemporaryDir local;
-    const QString destination = local.filePath(QStringLiteral("out.bin"));
+    QVERIFY(console.putModuleFile(QStringLiteral("a:\\data.bin"), content));
+    const QString destination = console.localPath(QStringLiteral("out.bin"));
     auto *dialog = prepareDownload(console, QStringLiteral("data.bin"), false, destination);
     QVERIFY(dialog);
     console.module.setReplyDelay(100);
@@ -489,9 +495,8 @@ void TestFileTransfer::downloadFailures()
     Console console(Model071);
     QVERIFY(console.connect());
     SimFileStore &store = console.module.fileStore();
-    QVERIFY(writeFile(store.hostPath(QStringLiteral("a:\\data.bin")), pattern(500)));
-    QTemporaryDir local;
-    const QString folder = local.filePath(QStringLiteral("out"));
+    QVERIFY(console.putModuleFile(QStringLiteral("a:\\data.bin"), pattern(500)));
+    const QString folder = console.localPath(QStringLiteral("out"));
     const QString destination = folder + QStringLiteral("/out.bin");
     QVERIFY(writeFile(destination, "earlier content"));
     // Sixty two-byte letters: 63 characters with the drive prefix, but 123 bytes.
@@ -581,10 +586,9 @@ void TestFileTransfer::uploadFailures()
     Console console(Model071);
     QVERIFY(console.connect());
     SimFileStore &store = console.module.fileStore();
-    QTemporaryDir local;
     // Readable when chosen, but every read fails.
     const QString source = cause == LocalReadError ? QStringLiteral("/proc/self/mem")
-                                                   : local.filePath(QStringLiteral("source.bin"));
+                                                   : console.localPath(QStringLiteral("source.bin"));
     if (cause != LocalReadError)
         QVERIFY(writeFile(source, pattern(300)));
     const QString name = cause == LongName ? QString(118, QLatin1Char('n')) : QStringLiteral("data.bin");
@@ -659,12 +663,11 @@ void TestFileTransfer::portGoneDuringTransfer()
     Console console(Model071);
     QVERIFY(console.connect());
     SimModule other(Model071);
-    QTemporaryDir local;
-    const QString localFile = local.filePath(QStringLiteral("file.bin"));
+    const QString localFile = console.localPath(QStringLiteral("file.bin"));
     QDialog *dialog;
     const char *start;
     if (direction == Download) {
-        QVERIFY(writeFile(console.module.fileStore().hostPath(QStringLiteral("a:\\data.bin")), pattern(5000)));
+        QVERIFY(console.putModuleFile(QStringLiteral("a:\\data.bin"), pattern(5000)));
         dialog = prepareDownload(console, QStringLiteral("data.bin"), false, localFile);
         start = "downloadPB";
     } else {
@@ -702,9 +705,8 @@ void TestFileTransfer::escapeDuringTransfer()
     Console console(Model071);
     QVERIFY(console.connect());
     const QByteArray content = pattern(2000);
-    QVERIFY(writeFile(console.module.fileStore().hostPath(QStringLiteral("a:\\data.bin")), content));
-    QTemporaryDir local;
-    const QString destination = local.filePath(QStringLiteral("out.bin"));
+    QVERIFY(console.putModuleFile(QStringLiteral("a:\\data.bin"), content));
+    const QString destination = console.localPath(QStringLiteral("out.bin"));
     auto *dialog = prepareDownload(console, QStringLiteral("data.bin"), false, destination);
     QVERIFY(dialog);
     console.module.setReplyDelay(30);
@@ -731,8 +733,7 @@ void TestFileTransfer::windowClosedDuringTransfer()
 {
     Console console(Model071);
     QVERIFY(console.connect());
-    QTemporaryDir local;
-    const QString source = local.filePath(QStringLiteral("source.bin"));
+    const QString source = console.localPath(QStringLiteral("source.bin"));
     QVERIFY(writeFile(source, pattern(5000)));
     auto *dialog = prepareUpload(console, source, QStringLiteral("data.bin"), false);
     QVERIFY(dialog);
@@ -754,12 +755,11 @@ void TestFileTransfer::screenshots()
 {
     Console console(Model071);
     QVERIFY(console.connect());
-    QVERIFY(writeFile(console.module.fileStore().hostPath(QStringLiteral("b:\\images\\logo.bmp")), pattern(4000)));
-    QTemporaryDir local;
+    QVERIFY(console.putModuleFile(QStringLiteral("b:\\images\\logo.bmp"), pattern(4000)));
     console.module.setReplyDelay(40);
 
     auto *download = prepareDownload(
-        console, QStringLiteral("images\\logo.bmp"), true, local.filePath(QStringLiteral("logo.bmp")));
+        console, QStringLiteral("images\\logo.bmp"), true, console.localPath(QStringLiteral("logo.bmp")));
     QVERIFY(download);
     child<QPushButton>(download, "downloadPB")->click();
     auto *received = child<QProgressBar>(download, "recvPB");
@@ -768,7 +768,7 @@ void TestFileTransfer::screenshots()
     QTRY_VERIFY_WITH_TIMEOUT(!download->isTransferring(), 20000);
     download->close();
 
-    const QString source = local.filePath(QStringLiteral("splash.bmp"));
+    const QString source = console.localPath(QStringLiteral("splash.bmp"));
     QVERIFY(writeFile(source, pattern(4000)));
     auto *upload = prepareUpload(console, source, QStringLiteral("splash.bmp"), false);
     QVERIFY(upload);
