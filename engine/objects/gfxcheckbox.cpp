@@ -8,6 +8,10 @@
 
 namespace {
 
+// The box's inner square without a background: no opaque bit, so it shows nothing, yet not 0,
+// which would make the marker leave the inner square out and draw the box solid.
+constexpr uint16_t kClearInside = 0x0001;
+
 uint16_t textLengthOf(const CheckboxProps *props)
 {
     return std::min<uint16_t>(props->textLength, GFX_CHECKBOX_TEXT_SIZE);
@@ -57,7 +61,7 @@ uint32_t gfxCheckbox_Render(GfxObjectRecord *record, uint8_t layout)
 
     memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
     GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
-    uint16_t inside = 0;
+    uint16_t inside = kClearInside;
     if (!(props->options & GFX_CHECKBOX_NO_BACKGROUND)) {
         const int32_t radius = std::min({w / 2, h / 2, int32_t(style.cornerRadius)});
         inside = gfxRgb565ToArgb1555(fill);
