@@ -10,6 +10,20 @@ namespace {
 
 int64_t roundUp4(int32_t v) { return (int64_t(v) + 3) & ~int64_t(3); }
 
+// The glyph of each character in turn, 0 for one the font lacks.
+int glyphAt(const stbtt_fontinfo *info, const TTFProps *props, int i)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(props->text);
+    const int code = (props->options & GFX_TTF_UTF16) ? bytes[2 * i] | bytes[2 * i + 1] << 8 : bytes[i];
+    const int glyph = stbtt_FindGlyphIndex(info, code);
+    return glyph > 0 && glyph < info->numGlyphs ? glyph : 0;
+}
+
+int characterCount(const TTFProps *props)
+{
+    return (props->options & GFX_TTF_UTF16) ? props->textLength / 2 : props->textLength;
+}
+
 } // namespace
 
 uint32_t gfxttf_RenderText(GfxObjectRecord *record, uint8_t)
@@ -21,6 +35,13 @@ uint32_t gfxttf_RenderText(GfxObjectRecord *record, uint8_t)
     FontSlot *font = gfxttf_slots[style.fontSlot];
     const stbtt_fontinfo *info = &font->info;
     const uint8_t utf16 = (props->options & GFX_TTF_UTF16) ? 1 : 0;
+
+    // A text of characters the font lacks has no extent (the measure would not say so).
+    bool drawable = false;
+    for (int i = 0; i < characterCount(props) && !drawable; ++i)
+        drawable = glyphAt(info, props, i) != 0;
+    if (!drawable)
+        return GFX_ERR_UNKNOWN;
 
     const float scale = stbtt_ScaleForPixelHeight(info, style.fontSize);
     const TextLayout layout = gfxttf_Layout(font, props->text, props->textLength, utf16, scale);
@@ -50,14 +71,11 @@ uint32_t gfxttf_RenderText(GfxObjectRecord *record, uint8_t)
     }
     memset(map, 0, size_t(W * H));
 
-    const auto *bytes = reinterpret_cast<const uint8_t *>(props->text);
-    const int count = utf16 ? props->textLength / 2 : props->textLength;
     float pen = 0.0f;
     int previous = 0;
-    for (int i = 0; i < count; ++i) {
-        const int code = utf16 ? bytes[2 * i] | bytes[2 * i + 1] << 8 : bytes[i];
-        const int glyph = stbtt_FindGlyphIndex(info, code);
-        if (glyph <= 0 || glyph >= info->numGlyphs) {
+    for (int i = 0; i < characterCount(props); ++i) {
+        const int glyph = glyphAt(info, props, i);
+        if (!glyph) {
             previous = 0;
             continue;
         }
