@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QResource>
@@ -65,8 +66,9 @@ uint32_t gfxImage_LoadFile(const char *modulePath, GfxImage *image)
     char hostPath[GFX_HOST_PATH_MAX];
     if (!modulePath || resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK)
         return GFX_ERR_FILE_NOT_FOUND;
+    // Only a regular file: opening a pipe or a device could wait for ever.
     QFile file(QString::fromUtf8(hostPath));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return GFX_ERR_FILE_NOT_FOUND;
     QImageReader reader(&file);
     return decode(reader, true, image);

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr uint16_t kInk = 0x8421;
@@ -103,6 +105,8 @@ void TestImaging::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath("flash/pics"));
     QVERIFY(QDir(m_dir.path()).mkpath("sd"));
+    if (!QFileInfo::exists(m_dir.filePath("flash/pipe.png")))
+        QCOMPARE(mkfifo(QFile::encodeName(m_dir.filePath("flash/pipe.png")).constData(), 0600), 0);
     QCOMPARE(setDriveRoots(QFile::encodeName(m_dir.filePath("flash")).constData(),
                            QFile::encodeName(m_dir.filePath("sd")).constData()),
              uint32_t(GFX_OK));
@@ -196,6 +200,8 @@ void TestImaging::refusesBadFiles_data()
     QTest::newRow("empty file") << write("empty.png", QByteArray()) << uint(GFX_ERR_FILE_NOT_FOUND);
     QTest::newRow("missing") << "a:nothere.png" << uint(GFX_ERR_FILE_NOT_FOUND);
     QTest::newRow("a folder") << "a:pics" << uint(GFX_ERR_FILE_NOT_FOUND);
+    // A pipe nobody writes to would block the open.
+    QTest::newRow("a pipe") << "a:pipe.png" << uint(GFX_ERR_FILE_NOT_FOUND);
     QTest::newRow("outside the drive") << "a:../flash/opaque.png" << uint(GFX_ERR_FILE_NOT_FOUND);
     QTest::newRow("empty path") << "" << uint(GFX_ERR_FILE_NOT_FOUND);
     QTest::newRow("boot logo is no file") << "HVBOOTLOGO" << uint(GFX_ERR_FILE_NOT_FOUND);

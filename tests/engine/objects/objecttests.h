@@ -4,14 +4,21 @@
 #define OBJECTTESTS_H
 
 #include "gfxobject.h"
+#include "gfxttf.h"
 #include "hvgfxobject.h"
 #include "hvgfxobjecttable.h"
 #include "hvgraphicsitem.h"
 #include "pngdump.h"
 
 #include <QAbstractItemModel>
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
+
+#include <memory>
+
+// A style colour as an object buffer holds it.
+inline uint16_t argb(uint16_t rgb565) { return gfxRgb565ToArgb1555(rgb565); }
 
 inline uint16_t pixelAt(const GfxObjectRecord &record, int x, int y)
 {
@@ -33,11 +40,52 @@ inline bool edit(HVGfxObject &object, int row, const QVariant &value)
     return object.tableModel->setData(object.tableModel->index(row, 1), value, Qt::EditRole);
 }
 
+// The record's 16-bit buffer as bytes.
+inline QByteArray bytesOf(const GfxObjectRecord &record)
+{
+    return QByteArray(static_cast<const char *>(record.buffer), int(record.bufferWidth * record.bufferHeight * 2));
+}
+
+// Width of a text in slot 0 at the default size, as the layouts measure it.
+inline int measured(const QByteArray &text)
+{
+    uint32_t width = 0;
+    gfxttf_TextExtent(0, text.constData(), uint16_t(text.size()), 0, gfxDefaultStyle.fontSize, &width, nullptr);
+    return int(width);
+}
+
+template<typename Object>
+std::unique_ptr<Object> cloneOf(Object &object)
+{
+    return std::unique_ptr<Object>(static_cast<Object *>(object.clone()));
+}
+
+// The touch type of an event written as P (press), M (move) or R (release).
+inline uint32_t touchType(QChar kind)
+{
+    return kind == QLatin1Char('P') ? GFX_TOUCH_PRESS : kind == QLatin1Char('R') ? GFX_TOUCH_RELEASE : GFX_TOUCH_MOVE;
+}
+
 inline uint32_t touch(uint32_t (*handler)(GfxObjectRecord *, TouchEvent *), HVGfxObject &object, uint32_t type,
                       int x, int y = 5)
 {
     TouchEvent event{type, x, y};
     return handler(&object.record, &event);
+}
+
+// Runs events written as a type letter and an x ("P13 M40 R40") at height y through the
+// handler and gives the object's value after each one.
+template<typename Object>
+QList<int> touchAll(uint32_t (*handler)(GfxObjectRecord *, TouchEvent *), Object &object, const QString &events,
+                    int y)
+{
+    QList<int> values;
+    for (const QString &event : events.split(QLatin1Char(' '))) {
+        if (touch(handler, object, touchType(event[0]), event.mid(1).toInt(), y) != GFX_OK)
+            return {};
+        values << int(object.state.value);
+    }
+    return values;
 }
 
 // The labels and kinds of every row of an object's table.

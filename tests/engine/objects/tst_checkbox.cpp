@@ -4,18 +4,9 @@
 
 #include <QtTest>
 
-#include <memory>
-
 namespace {
 
-uint16_t argb(uint16_t rgb565) { return gfxRgb565ToArgb1555(rgb565); }
-
 enum Row { RowOptions = 6, RowStart = 7, RowWidth = 8, RowHeight = 9, RowText = 10, RowSlot = 11 };
-
-std::unique_ptr<HVGfxObject_Checkbox> cloneOf(HVGfxObject_Checkbox &box)
-{
-    return std::unique_ptr<HVGfxObject_Checkbox>(static_cast<HVGfxObject_Checkbox *>(box.clone()));
-}
 
 // Pixels inside the frame but away from the box that are not the fill: the drawn label.
 int labelInk(const HVGfxObject_Checkbox &box)
@@ -175,14 +166,10 @@ void TestCheckbox::touches()
     auto clone = cloneOf(box);
     QCOMPARE(int(clone->state.value), start);
     const StyleBlock &s = box.record.style;
-    const QStringList list = events.split(QLatin1Char(' '));
-    for (int i = 0; i < list.size(); ++i) {
-        const QChar kind = list[i][0];
-        const uint32_t type = kind == QLatin1Char('P') ? GFX_TOUCH_PRESS
-                              : kind == QLatin1Char('R') ? GFX_TOUCH_RELEASE : GFX_TOUCH_MOVE;
-        QCOMPARE(touch(gfxCheckbox_Touch, *clone, type, list[i].mid(1).toInt(), 200), uint32_t(GFX_OK));
-        QCOMPARE(int(clone->state.value), values[i].digitValue());
-    }
+    QList<int> want;
+    for (QChar value : values)
+        want << value.digitValue();
+    QCOMPARE(touchAll(gfxCheckbox_Touch, *clone, events, 200), want);
     // The look follows the value at once; the design object never changes.
     const bool disabled = options & GFX_CHECKBOX_DISABLED;
     const int value = clone->state.value;

@@ -236,9 +236,7 @@ void TestImage::touches()
     QVERIFY(edit(image, RowUp, QStringLiteral("a:up.png")));
     QVERIFY(edit(image, RowOptions, options));
     for (int i = 0; i < events.size(); ++i) {
-        const uint32_t type = events[i] == QLatin1Char('P') ? GFX_TOUCH_PRESS
-                              : events[i] == QLatin1Char('R') ? GFX_TOUCH_RELEASE : GFX_TOUCH_MOVE;
-        QCOMPARE(touch(gfxImage_Touch, image, type, 5), uint32_t(GFX_OK));
+        QCOMPARE(touch(gfxImage_Touch, image, touchType(events[i]), 5), uint32_t(GFX_OK));
         QCOMPARE(image.state.state, uint32_t(states[i].digitValue()));
         const QString want = pictures[i] == QLatin1Char('u') ? "up" : pictures[i] == QLatin1Char('d') ? "down" : "disabled";
         QCOMPARE(shown(image), want);

@@ -5,33 +5,12 @@
 
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-
-uint16_t argb(uint16_t rgb565) { return gfxRgb565ToArgb1555(rgb565); }
 
 enum Row {
     RowOptions = 6, RowMin = 7, RowMax = 8, RowStart = 9, RowWidth = 10, RowHeight = 11, RowLabel = 12,
     RowSlot = 13
 };
-
-std::unique_ptr<HVGfxObject_NumEdit> cloneOf(HVGfxObject_NumEdit &edit)
-{
-    return std::unique_ptr<HVGfxObject_NumEdit>(static_cast<HVGfxObject_NumEdit *>(edit.clone()));
-}
-
-int measured(const QByteArray &text)
-{
-    uint32_t width = 0;
-    gfxttf_TextExtent(0, text.constData(), uint16_t(text.size()), 0, gfxDefaultStyle.fontSize, &width, nullptr);
-    return int(width);
-}
-
-QByteArray bytesOf(const GfxObjectRecord &record)
-{
-    return QByteArray(static_cast<const char *>(record.buffer), int(record.bufferWidth * record.bufferHeight * 2));
-}
 
 // The pixels of a part of the record's buffer, one string per row.
 QStringList part(const GfxObjectRecord &record, int x, int y, int width, int height)
@@ -191,14 +170,7 @@ void TestNumEdit::touches()
     QVERIFY(edit(numEdit, RowStart, start));
     auto clone = cloneOf(numEdit);
     QCOMPARE(int(clone->state.value), start);
-    const QStringList list = events.split(QLatin1Char(' '));
-    for (int i = 0; i < list.size(); ++i) {
-        const QChar kind = list[i][0];
-        const uint32_t type = kind == QLatin1Char('P') ? GFX_TOUCH_PRESS
-                              : kind == QLatin1Char('R') ? GFX_TOUCH_RELEASE : GFX_TOUCH_MOVE;
-        QCOMPARE(touch(gfxNumEdit_Touch, *clone, type, list[i].mid(1).toInt(), -300), uint32_t(GFX_OK));
-        QCOMPARE(int(clone->state.value), values[i]);
-    }
+    QCOMPARE(touchAll(gfxNumEdit_Touch, *clone, events, -300), values);
     QCOMPARE(int(numEdit.state.value), 0);
 
     // A record without its parts ignores touches.

@@ -4,34 +4,12 @@
 
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-
-uint16_t argb(uint16_t rgb565) { return gfxRgb565ToArgb1555(rgb565); }
 
 enum Row {
     RowOptions = 6, RowMin = 7, RowMax = 8, RowStart = 9, RowWidth = 10, RowHeight = 11, RowLabel = 12,
     RowSlot = 13
 };
-
-std::unique_ptr<HVGfxObject_Slider> cloneOf(HVGfxObject_Slider &slider)
-{
-    return std::unique_ptr<HVGfxObject_Slider>(static_cast<HVGfxObject_Slider *>(slider.clone()));
-}
-
-// Width of a text in slot 0 at the default size, as the layout measures it.
-int measured(const QByteArray &text)
-{
-    uint32_t width = 0;
-    gfxttf_TextExtent(0, text.constData(), uint16_t(text.size()), 0, gfxDefaultStyle.fontSize, &width, nullptr);
-    return int(width);
-}
-
-QByteArray bytesOf(const GfxObjectRecord &record)
-{
-    return QByteArray(static_cast<const char *>(record.buffer), int(record.bufferWidth * record.bufferHeight * 2));
-}
 
 } // namespace
 
@@ -239,14 +217,7 @@ void TestSlider::touches()
     QVERIFY(edit(slider, RowMax, maximum));
     QVERIFY(edit(slider, RowStart, 7));
     auto clone = cloneOf(slider);
-    const QStringList list = events.split(QLatin1Char(' '));
-    for (int i = 0; i < list.size(); ++i) {
-        const QChar kind = list[i][0];
-        const uint32_t type = kind == QLatin1Char('P') ? GFX_TOUCH_PRESS
-                              : kind == QLatin1Char('R') ? GFX_TOUCH_RELEASE : GFX_TOUCH_MOVE;
-        QCOMPARE(touch(gfxSlider_Touch, *clone, type, list[i].mid(1).toInt(), 500), uint32_t(GFX_OK));
-        QCOMPARE(int(clone->state.value), values[i]);
-    }
+    QCOMPARE(touchAll(gfxSlider_Touch, *clone, events, 500), values);
     QCOMPARE(int(slider.state.value), 0);
 }
 
