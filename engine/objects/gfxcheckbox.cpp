@@ -1,6 +1,7 @@
 #include "gfxcheckbox.h"
 
 #include "gfxprimitives.h"
+#include "objectbuffer.h"
 #include "gfxttf.h"
 
 #include <algorithm>
@@ -59,14 +60,11 @@ uint32_t gfxCheckbox_Render(GfxObjectRecord *record, uint8_t layout)
         tick = cross = style.controlC;
     }
 
-    memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
-    GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
+    GfxSurface surface = gfxClearBuffer(record);
     uint16_t inside = kClearInside;
     if (!(props->options & GFX_CHECKBOX_NO_BACKGROUND)) {
-        const int32_t radius = std::min({w / 2, h / 2, int32_t(style.cornerRadius)});
+        gfxDrawBackground(&surface, style.cornerRadius, fill, border);
         inside = gfxRgb565ToArgb1555(fill);
-        gfxFillRoundRect(&surface, 0, 0, w - 1, h - 1, radius, inside);
-        gfxRoundRect(&surface, 0, 0, w - 1, h - 1, radius, 1, gfxRgb565ToArgb1555(border));
     }
     if (state->textX != 0)
         gfxttf_DrawText(style.fontSlot, props->text, textLengthOf(props), utf16, style.fontSize,

@@ -1,6 +1,7 @@
 #include "gfxnumedit.h"
 
 #include "gfxprimitives.h"
+#include "objectbuffer.h"
 #include "gfxttf.h"
 
 #include <algorithm>
@@ -67,13 +68,9 @@ uint32_t gfxNumEdit_Render(GfxObjectRecord *record, uint8_t layout)
         label = value = style.textC;
     }
 
-    memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
-    GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
-    if (!(props->options & GFX_NUMEDIT_NO_BACKGROUND)) {
-        const int32_t radius = std::min({w / 2, h / 2, int32_t(style.cornerRadius)});
-        gfxFillRoundRect(&surface, 0, 0, w - 1, h - 1, radius, gfxRgb565ToArgb1555(fill));
-        gfxRoundRect(&surface, 0, 0, w - 1, h - 1, radius, 1, gfxRgb565ToArgb1555(border));
-    }
+    GfxSurface surface = gfxClearBuffer(record);
+    if (!(props->options & GFX_NUMEDIT_NO_BACKGROUND))
+        gfxDrawBackground(&surface, style.cornerRadius, fill, border);
     if (props->labelLength)
         gfxttf_DrawText(style.fontSlot, props->label, labelLengthOf(props),
                         (props->options & GFX_NUMEDIT_UTF16) ? 1 : 0, style.fontSize,

@@ -1,6 +1,7 @@
 #include "gfxslider.h"
 
 #include "gfxprimitives.h"
+#include "objectbuffer.h"
 #include "gfxttf.h"
 
 #include <algorithm>
@@ -101,13 +102,9 @@ uint32_t gfxSlider_Render(GfxObjectRecord *record, uint8_t layout)
     if (!record->buffer || w <= 0 || h <= 0)
         return GFX_OK;
 
-    memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
-    GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
-    if (!(props->options & GFX_SLIDER_NO_BACKGROUND)) {
-        const int32_t radius = std::min({int32_t(style.cornerRadius), h / 2, w / 2});
-        gfxFillRoundRect(&surface, 0, 0, w - 1, h - 1, radius, gfxRgb565ToArgb1555(fill));
-        gfxRoundRect(&surface, 0, 0, w - 1, h - 1, radius, 1, gfxRgb565ToArgb1555(border));
-    }
+    GfxSurface surface = gfxClearBuffer(record);
+    if (!(props->options & GFX_SLIDER_NO_BACKGROUND))
+        gfxDrawBackground(&surface, style.cornerRadius, fill, border);
     if (props->labelLength)
         gfxttf_DrawText(style.fontSlot, props->label, labelLengthOf(props),
                         (props->options & GFX_SLIDER_UTF16) ? 1 : 0, style.fontSize,

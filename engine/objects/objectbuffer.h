@@ -1,5 +1,6 @@
 /* objectbuffer.h - the 16-bit pixel buffers of the drawn object types (checkbox, slider,
-   number edit): sizing a record's buffer to its type part and copying it for a clone.
+   number edit): sizing a record's buffer to its type part, copying it for a clone, and the
+   framed background they share.
 
    The record is trusted: its buffer, when present, holds buffer width x buffer height 16-bit
    pixels from gfxMalloc. */
@@ -7,12 +8,20 @@
 #define OBJECTBUFFER_H
 
 #include "gfxobject.h"
+#include "gfxprimitives.h"
 
 #include <cstdint>
 
 // Gives the record a buffer of width x height 16-bit pixels: a new one, cleared to transparent,
 // when the size changed or there is none, else the one it has. False when none could be had.
 bool gfxSizeBuffer(GfxObjectRecord *record, uint16_t width, uint16_t height);
+
+// Clears the record's buffer to transparent and gives a surface over it.
+GfxSurface gfxClearBuffer(GfxObjectRecord *record);
+
+// The rounded, framed background over the whole surface, its corner radius at most half the
+// width and half the height; the colours are RGB565.
+void gfxDrawBackground(GfxSurface *surface, uint8_t cornerRadius, uint16_t fill, uint16_t border);
 
 // A copy of the record's 16-bit buffer, or null when it has none (or no memory is left).
 void *gfxCopyBuffer(const GfxObjectRecord *record);
