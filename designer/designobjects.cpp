@@ -1,6 +1,11 @@
 #include "designobjects.h"
 
 #include "hvgfxobject_button.h"
+#include "hvgfxobject_checkbox.h"
+#include "hvgfxobject_image.h"
+#include "hvgfxobject_numedit.h"
+#include "hvgfxobject_slider.h"
+#include "hvgfxobject_ttf.h"
 #include "hvgraphicsitem.h"
 
 namespace {
@@ -18,8 +23,12 @@ T *copyTypePart(const HVGfxObject *source, QObject *parent, ObjId_t id)
 HVGfxObject *createDesignObject(int type, QObject *parent, ObjId_t id)
 {
     switch (type) {
-    case GFX_OBJ_BUTTON:
-        return new HVGfxObject_Button(parent, id);
+    case GFX_OBJ_TTF: return new HVGfxObject_TTF(parent, id);
+    case GFX_OBJ_IMAGE: return new HVGfxObject_Image(parent, id);
+    case GFX_OBJ_BUTTON: return new HVGfxObject_Button(parent, id);
+    case GFX_OBJ_SLIDER: return new HVGfxObject_Slider(parent, id);
+    case GFX_OBJ_NUMEDIT: return new HVGfxObject_NumEdit(parent, id);
+    case GFX_OBJ_CHECKBOX: return new HVGfxObject_Checkbox(parent, id);
     default:
         return nullptr;
     }
@@ -29,9 +38,12 @@ HVGfxObject *copyDesignObject(const HVGfxObject *source, QObject *parent, ObjId_
 {
     HVGfxObject *copy = nullptr;
     switch (source->record.type) {
-    case GFX_OBJ_BUTTON:
-        copy = copyTypePart<HVGfxObject_Button>(source, parent, id);
-        break;
+    case GFX_OBJ_TTF: copy = copyTypePart<HVGfxObject_TTF>(source, parent, id); break;
+    case GFX_OBJ_IMAGE: copy = copyTypePart<HVGfxObject_Image>(source, parent, id); break;
+    case GFX_OBJ_BUTTON: copy = copyTypePart<HVGfxObject_Button>(source, parent, id); break;
+    case GFX_OBJ_SLIDER: copy = copyTypePart<HVGfxObject_Slider>(source, parent, id); break;
+    case GFX_OBJ_NUMEDIT: copy = copyTypePart<HVGfxObject_NumEdit>(source, parent, id); break;
+    case GFX_OBJ_CHECKBOX: copy = copyTypePart<HVGfxObject_Checkbox>(source, parent, id); break;
     default:
         return nullptr;
     }

@@ -2,6 +2,9 @@
 
 #include "designobjects.h"
 #include "gfxbutton.h"
+#include "gfxcheckbox.h"
+#include "gfxnumedit.h"
+#include "gfxslider.h"
 #include "gfxfile.h"
 #include "gfxobjectspecialproperties.h"
 #include "gfxttf.h"
@@ -25,6 +28,9 @@ HVGfxObjects::HVGfxObjects(QObject *parent, QWidget *propertyView) : QObject(par
 
     gfxttf_Init();
     gfxButton_Init();
+    gfxSlider_Init();
+    gfxNumEdit_Init();
+    gfxCheckbox_Init();
 
     delegate = new GfxObjectSpecialProperties(this, QString(), QString());
     objectsListModel = new HVObjectListModel(this, &designList);

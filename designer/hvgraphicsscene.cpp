@@ -2,6 +2,9 @@
 
 #include "colour565.h"
 #include "gfxbutton.h"
+#include "gfxcheckbox.h"
+#include "gfxnumedit.h"
+#include "gfxslider.h"
 #include "hvgfxobject.h"
 #include "hvgraphicsitem.h"
 
@@ -174,9 +177,10 @@ void HVGraphicsScene::forwardTouch(QGraphicsSceneMouseEvent *event, uint32_t typ
     TouchEvent touch = touchPoint(record, event->scenePos(), type);
 
     switch (record->type) {
-    case GFX_OBJ_BUTTON:
-        gfxButton_Touch(record, &touch);
-        break;
+    case GFX_OBJ_BUTTON: gfxButton_Touch(record, &touch); break;
+    case GFX_OBJ_SLIDER: gfxSlider_Touch(record, &touch); break;
+    case GFX_OBJ_NUMEDIT: gfxNumEdit_Touch(record, &touch); break;
+    case GFX_OBJ_CHECKBOX: gfxCheckbox_Touch(record, &touch); break;
     default:
         return;
     }

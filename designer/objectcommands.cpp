@@ -85,14 +85,17 @@ QString comment(const char *format, const GfxObjectRecord &record, const QByteAr
 
 QList<CommandSetEntry> buildObjectCommands(const HVGfxObject *object, QString *refused)
 {
-    QList<CommandSetEntry> entries;
+    QList<CommandSetEntry> (*build)(const HVGfxObject *, QString *) = nullptr;
     switch (object->record.type) {
-    case GFX_OBJ_BUTTON:
-        entries = buildButtonCommands(object, refused);
-        break;
-    default:
-        return entries;
+    case GFX_OBJ_TTF: build = buildTTFCommands; break;
+    case GFX_OBJ_IMAGE: build = buildImageCommands; break;
+    case GFX_OBJ_BUTTON: build = buildButtonCommands; break;
+    case GFX_OBJ_SLIDER: build = buildSliderCommands; break;
+    case GFX_OBJ_NUMEDIT: build = buildNumEditCommands; break;
+    case GFX_OBJ_CHECKBOX: build = buildCheckboxCommands; break;
+    default: return {};
     }
+    QList<CommandSetEntry> entries = build(object, refused);
     if (!entries.isEmpty() && object->record.type != GFX_OBJ_IMAGE)
         entries += CommandSetGenerator::buildObjectStyle(object);
     return entries;

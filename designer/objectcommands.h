@@ -11,7 +11,12 @@
 // By the record's type: the type's builder, then (except for Image) the style overrides.
 QList<CommandSetEntry> buildObjectCommands(const HVGfxObject *object, QString *refused);
 
+QList<CommandSetEntry> buildTTFCommands(const HVGfxObject *object, QString *refused);
+QList<CommandSetEntry> buildImageCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildButtonCommands(const HVGfxObject *object, QString *refused);
+QList<CommandSetEntry> buildSliderCommands(const HVGfxObject *object, QString *refused);
+QList<CommandSetEntry> buildNumEditCommands(const HVGfxObject *object, QString *refused);
+QList<CommandSetEntry> buildCheckboxCommands(const HVGfxObject *object, QString *refused);
 
 // Pieces the builders share.
 namespace ObjectCommandParts {

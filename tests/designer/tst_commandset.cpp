@@ -7,10 +7,22 @@
 #include "gfxfile.h"
 #include "gfxttf.h"
 #include "hvgfxobject_button.h"
+#include "hvgfxobject_checkbox.h"
+#include "hvgfxobject_image.h"
+#include "hvgfxobject_numedit.h"
+#include "hvgfxobject_slider.h"
+#include "hvgfxobject_ttf.h"
 #include "hvgfxobjects.h"
 #include "hvgraphicsscene.h"
+#include "hvobjectlistmodel.h"
 
 #include <cstring>
+#include <functional>
+
+using ObjectSetup = std::function<void(HVGfxObject *)>;
+using TextSetter = std::function<void(HVGfxObject *, const QByteArray &)>;
+Q_DECLARE_METATYPE(ObjectSetup)
+Q_DECLARE_METATYPE(TextSetter)
 
 namespace {
 
@@ -36,11 +48,19 @@ QByteArray linkFrame(const CommandSetEntry &entry)
     return QByteArray(reinterpret_cast<const char *>(frame), length);
 }
 
-void setText(char *field, uint8_t *length, const QByteArray &text)
+template <size_t Size>
+void setText(char (&field)[Size], uint8_t *length, const QByteArray &text)
 {
-    memset(field, 0, GFX_BUTTON_TEXT_SIZE);
-    memcpy(field, text.constData(), size_t(text.size()));
-    *length = uint8_t(text.size());
+    memset(field, 0, Size);
+    memcpy(field, text.constData(), size_t(qMin<qsizetype>(text.size(), Size)));
+    if (length)
+        *length = uint8_t(text.size());
+}
+
+template <typename T>
+auto &propsOf(HVGfxObject *object)
+{
+    return static_cast<T *>(object)->props;
 }
 
 HVGfxObject_Button *lastButton(HVGfxObjects &objects)
@@ -67,8 +87,10 @@ private slots:
     void buttonWithoutStateTexts();
     void objectsByZIndexWithTheirOverrides();
     void objectNotSetUpIsSkipped();
-    void buttonTextRoom_data();
-    void buttonTextRoom();
+    void createCommands_data();
+    void createCommands();
+    void textRoom_data();
+    void textRoom();
     void clearDisplayForms();
     void textFormsCarryEveryEntry();
     void everyEntryMatchesTheLinkFrame();
@@ -286,56 +308,188 @@ void TestCommandSet::objectNotSetUpIsSkipped()
     QCOMPARE(set[18].comment, QStringLiteral("new button object (ID=2, \"Button\")"));
 }
 
-void TestCommandSet::buttonTextRoom_data()
+void TestCommandSet::createCommands_data()
 {
-    QTest::addColumn<int>("which");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<bool>("fits");
-    QTest::addColumn<QString>("property");
-    QTest::newRow("Text Up, 111 bytes") << 0 << 111 << true << "Text Up";
-    QTest::newRow("Text Up, 112 bytes") << 0 << 112 << false << "Text Up";
-    QTest::newRow("Text Up, 127 bytes") << 0 << 127 << false << "Text Up";
-    QTest::newRow("Text Down, 122 bytes") << 1 << 122 << true << "Text Down";
-    QTest::newRow("Text Down, 123 bytes") << 1 << 123 << false << "Text Down";
-    QTest::newRow("Text Disabled, 122 bytes") << 2 << 122 << true << "Text Disabled";
-    QTest::newRow("Text Disabled, 127 bytes") << 2 << 127 << false << "Text Disabled";
+    QTest::addColumn<int>("type");
+    QTest::addColumn<ObjectSetup>("setup");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QList<QByteArray>>("data");
+    QTest::addColumn<QStringList>("comments");
+
+    QTest::newRow("TTF Text, centred UTF-16")
+        << int(GFX_OBJ_TTF) << ObjectSetup([](HVGfxObject *o) {
+               o->record.y = 20;
+               propsOf<HVGfxObject_TTF>(o).options = GFX_TTF_CENTER | GFX_TTF_UTF16;
+               setText(propsOf<HVGfxObject_TTF>(o).text, &propsOf<HVGfxObject_TTF>(o).textLength, "Gr\xC3\xBC\xC3\x9F" "e");
+           })
+        << 0x2B << QList<QByteArray>{bytes({2, 1, 10, 10, 0, 20, 0, 1, 0}) + "Gr\xC3\xBC\xC3\x9F" "e"}
+        << QStringList{QStringLiteral("new TTF text object (ID=1, \"Gr\u00fc\u00dfe\")")};
+    QTest::newRow("Image, up picture only")
+        << int(GFX_OBJ_IMAGE) << ObjectSetup([](HVGfxObject *o) {
+               o->record.x = -5;
+               propsOf<HVGfxObject_Image>(o).options = GFX_IMAGE_IS_BUTTON;
+               setText(propsOf<HVGfxObject_Image>(o).fileUp, nullptr, "a:/pics/logo.bmp");
+           })
+        << 0x2A << QList<QByteArray>{bytes({0, 1, 2, 0xFB, 0xFF, 10, 0, 1, 0}) + "a:/pics/logo.bmp"}
+        << QStringList{QStringLiteral("new image object (ID=1, \"a:/pics/logo.bmp\")")};
+    QTest::newRow("Image, three pictures")
+        << int(GFX_OBJ_IMAGE) << ObjectSetup([](HVGfxObject *o) {
+               setText(propsOf<HVGfxObject_Image>(o).fileUp, nullptr, "a:/up.bmp");
+               setText(propsOf<HVGfxObject_Image>(o).fileDown, nullptr, "b:/down.bmp");
+               setText(propsOf<HVGfxObject_Image>(o).fileDisabled, nullptr, "a:/off.bmp");
+           })
+        << 0x2A
+        << QList<QByteArray>{bytes({0, 1, 0, 10, 0, 10, 0, 1, 0}) + "a:/up.bmp", bytes({1, 1}) + "b:/down.bmp",
+                             bytes({2, 1}) + "a:/off.bmp"}
+        << QStringList{QStringLiteral("new image object (ID=1, \"a:/up.bmp\")"),
+                       QStringLiteral("image down-state (ID=1, \"b:/down.bmp\")"),
+                       QStringLiteral("image disabled-state (ID=1, \"a:/off.bmp\")")};
+    QTest::newRow("Slider: min, max, start")
+        << int(GFX_OBJ_SLIDER) << ObjectSetup([](HVGfxObject *o) {
+               o->record.touchReporting = GFX_TOUCHREPORT_SINGLE_TRACK;
+               auto &props = propsOf<HVGfxObject_Slider>(o);
+               props.options = GFX_SLIDER_VALUE_RIGHT;
+               props.minValue = -10;
+               props.maxValue = 300;
+               props.startValue = 7;
+               setText(props.label, &props.labelLength, "Speed");
+           })
+        << 0x30
+        << QList<QByteArray>{bytes({0, 1, 4, 10, 0, 10, 0, 200, 0, 40, 0, 1, 2, 0xF6, 0xFF, 0x2C, 0x01, 7, 0}) + "Speed"}
+        << QStringList{QStringLiteral("new slider object (ID=1)")};
+    QTest::newRow("NumEdit: min, max, start")
+        << int(GFX_OBJ_NUMEDIT) << ObjectSetup([](HVGfxObject *o) {
+               auto &props = propsOf<HVGfxObject_NumEdit>(o);
+               props.minValue = 1;
+               props.maxValue = 9;
+               props.startValue = 5;
+               setText(props.label, &props.labelLength, "Qty");
+           })
+        << 0x31 << QList<QByteArray>{bytes({0, 1, 0, 10, 0, 10, 0, 160, 0, 40, 0, 1, 0, 1, 0, 9, 0, 5, 0}) + "Qty"}
+        << QStringList{QStringLiteral("new number-edit object (ID=1)")};
+    QTest::newRow("Checkbox: start value as one byte")
+        << int(GFX_OBJ_CHECKBOX) << ObjectSetup([](HVGfxObject *o) {
+               o->record.z = 9;
+               propsOf<HVGfxObject_Checkbox>(o).startValue = GFX_CHECKBOX_CROSS;
+           })
+        << 0x32 << QList<QByteArray>{bytes({0, 1, 8, 10, 0, 10, 0, 120, 0, 30, 0, 9, 0, 2}) + "Checkbox"}
+        << QStringList{QStringLiteral("new checkbox object (ID=1)")};
 }
 
-void TestCommandSet::buttonTextRoom()
+void TestCommandSet::createCommands()
 {
-    QFETCH(int, which);
-    QFETCH(int, length);
-    QFETCH(bool, fits);
-    QFETCH(QString, property);
-    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
-    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
-    HVGfxObject_Button *button = lastButton(*m_objects);
-    button->record.style.fontSize = uint8_t(gfxDefaultStyle.fontSize + 1);
-    const QByteArray text(length, 'w');
-    if (which == 0)
-        setText(button->props.textUp, &button->props.textUpLength, text);
-    else if (which == 1)
-        setText(button->props.textDown, &button->props.textDownLength, text);
-    else
-        setText(button->props.textDisabled, &button->props.textDisabledLength, text);
+    QFETCH(int, type);
+    QFETCH(ObjectSetup, setup);
+    QFETCH(int, command);
+    QFETCH(QList<QByteArray>, data);
+    QFETCH(QStringList, comments);
+    QCOMPARE(m_objects->addObject(type), 1);
+    HVGfxObject *object = m_objects->designList[0];
+    object->record.x = 10;
+    object->record.y = 10;
+    setup(object);
+    // Every type but Image follows its create commands with its style differences.
+    object->record.style.cornerRadius = uint8_t(gfxDefaultStyle.cornerRadius + 3);
 
-    QStringList refused;
-    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet(&refused);
-    for (const CommandSetEntry &entry : set)
-        QVERIFY(entry.data_length <= HV_PACKET_MAX_DATA);
-    if (fits) {
-        QVERIFY(refused.isEmpty());
-        QCOMPARE(set.size(), 18 + 3 + 4);
-        QVERIFY(entryData(set[21 + which]).endsWith(text));
-        QCOMPARE(set[21 + which].data_length, uint8_t(which == 0 ? 124 : length + 2));
-    } else {
-        // The whole object and its overrides stay out; the other button is still built.
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet().mid(18);
+    const bool overrides = type != GFX_OBJ_IMAGE;
+    QCOMPARE(set.size(), data.size() + (overrides ? 1 : 0));
+    for (int i = 0; i < data.size(); ++i) {
+        QCOMPARE(set[i].command, uint8_t(command));
+        QCOMPARE(entryData(set[i]), data[i]);
+        QCOMPARE(set[i].comment, comments[i]);
+        QCOMPARE(set[i].crc, packetCrc(&set[i].command, uint16_t(set[i].data_length + 2)));
+    }
+    if (overrides)
+        QCOMPARE(entryData(set.last()), bytes({17, 1, gfxDefaultStyle.cornerRadius + 3}));
+}
+
+void TestCommandSet::textRoom_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<TextSetter>("setText");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("longest");
+
+    const TextSetter buttonUp = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_Button>(o).textUp, &propsOf<HVGfxObject_Button>(o).textUpLength, t);
+    };
+    const TextSetter buttonDown = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_Button>(o).textDown, &propsOf<HVGfxObject_Button>(o).textDownLength, t);
+    };
+    const TextSetter buttonDisabled = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_Button>(o).textDisabled, &propsOf<HVGfxObject_Button>(o).textDisabledLength, t);
+    };
+    const TextSetter ttfText = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_TTF>(o).text, &propsOf<HVGfxObject_TTF>(o).textLength, t);
+    };
+    const TextSetter imageUp = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_Image>(o).fileUp, nullptr, t);
+    };
+    const TextSetter imageDown = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_Image>(o).fileUp, nullptr, "a:/up.bmp");
+        setText(propsOf<HVGfxObject_Image>(o).fileDown, nullptr, t);
+    };
+    const TextSetter sliderLabel = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_Slider>(o).label, &propsOf<HVGfxObject_Slider>(o).labelLength, t);
+    };
+    // The longest each field can hold, beside the room its command has.
+    QTest::newRow("Button Text Up") << int(GFX_OBJ_BUTTON) << buttonUp << "Text Up" << 111 << 127;
+    QTest::newRow("Button Text Down") << int(GFX_OBJ_BUTTON) << buttonDown << "Text Down" << 122 << 127;
+    QTest::newRow("Button Text Disabled") << int(GFX_OBJ_BUTTON) << buttonDisabled << "Text Disabled" << 122 << 127;
+    QTest::newRow("TTF Text String") << int(GFX_OBJ_TTF) << ttfText << "Text String" << 115 << 255;
+    QTest::newRow("Image Filename Up") << int(GFX_OBJ_IMAGE) << imageUp << "Filename Up" << 115 << 127;
+    QTest::newRow("Image Filename Down") << int(GFX_OBJ_IMAGE) << imageDown << "Filename Down" << 122 << 127;
+    QTest::newRow("Slider Label Text") << int(GFX_OBJ_SLIDER) << sliderLabel << "Label Text" << 105 << 127;
+}
+
+void TestCommandSet::textRoom()
+{
+    QFETCH(int, type);
+    QFETCH(TextSetter, setText);
+    QFETCH(QString, property);
+    QFETCH(int, room);
+    QFETCH(int, longest);
+
+    for (int length : {room, room + 1, longest}) {
+        cleanup();
+        init();
+        QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+        QCOMPARE(m_objects->addObject(type), 1);
+        HVGfxObject *object = m_objects->designList[1];
+        object->record.z = 2;
+        object->record.style.fontSize = uint8_t(gfxDefaultStyle.fontSize + 1);
+        const QByteArray text(length, 'w');
+        setText(object, text);
+
+        QStringList refused;
+        const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet(&refused);
+        bool found = false;
+        for (const CommandSetEntry &entry : set) {
+            QVERIFY(entry.data_length <= HV_PACKET_MAX_DATA);
+            if (entryData(entry).endsWith(text)) {
+                found = true;
+                if (length == room)
+                    QVERIFY(entry.data_length == HV_PACKET_MAX_DATA);
+            }
+        }
+        if (length <= room) {
+            QVERIFY(refused.isEmpty());
+            QVERIFY(found);
+            continue;
+        }
+        // The whole object and its overrides stay out; the button before it is still built.
+        QVERIFY(!found);
         QCOMPARE(set.size(), 18 + 3);
         QCOMPARE(set[18].comment, QStringLiteral("new button object (ID=1, \"Button\")"));
         QCOMPARE(refused.size(), 1);
-        QVERIFY2(refused[0].startsWith(QStringLiteral("Object 2 (Button)")), qPrintable(refused[0]));
-        QVERIFY2(refused[0].contains(QLatin1Char('"') + property + QLatin1Char('"')), qPrintable(refused[0]));
-        QVERIFY2(refused[0].contains(QString::number(length)), qPrintable(refused[0]));
+        const QString expected = QStringLiteral("Object 2 (%1) was left out of the command set: its \"%2\" is %3 bytes "
+                                                "long, but only %4 bytes fit in its command.")
+                                     .arg(HVObjectListModel::typeName(type), property)
+                                     .arg(length)
+                                     .arg(room);
+        QCOMPARE(refused[0], expected);
     }
 }
 

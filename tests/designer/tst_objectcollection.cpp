@@ -4,6 +4,11 @@
 #include <QtTest>
 
 #include "hvgfxobject_button.h"
+#include "hvgfxobject_checkbox.h"
+#include "hvgfxobject_image.h"
+#include "hvgfxobject_numedit.h"
+#include "hvgfxobject_slider.h"
+#include "hvgfxobject_ttf.h"
 #include "hvgfxobjects.h"
 #include "hvgfxobjecttable.h"
 #include "hvgraphicsitem.h"
@@ -11,6 +16,29 @@
 #include "hvobjectlistmodel.h"
 
 #include <cstring>
+
+namespace {
+
+// The types the designer places, in the order of their codes.
+const QList<int> designTypes{GFX_OBJ_TTF, GFX_OBJ_IMAGE, GFX_OBJ_BUTTON, GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT,
+                             GFX_OBJ_CHECKBOX};
+
+// The type part of an object as bytes, for comparing a copy with its source.
+QByteArray typePart(const HVGfxObject *object)
+{
+    const char *part = static_cast<const char *>(object->record.typePart);
+    switch (object->record.type) {
+    case GFX_OBJ_TTF: return QByteArray(part, sizeof(TTFProps));
+    case GFX_OBJ_IMAGE: return QByteArray(part, sizeof(ImageProps));
+    case GFX_OBJ_BUTTON: return QByteArray(part, sizeof(ButtonProps));
+    case GFX_OBJ_SLIDER: return QByteArray(part, sizeof(SliderProps));
+    case GFX_OBJ_NUMEDIT: return QByteArray(part, sizeof(NumEditProps));
+    case GFX_OBJ_CHECKBOX: return QByteArray(part, sizeof(CheckboxProps));
+    default: return QByteArray();
+    }
+}
+
+} // namespace
 
 class TestObjectCollection : public QObject
 {
@@ -25,6 +53,7 @@ private slots:
     void addObject_data();
     void addObject();
     void cloneKeepsTheSelectionOnTheSource();
+    void cloneEveryType();
     void deleteSelected();
     void idsUpToTheLimit();
     void duplicateIdTypedIntoTheTableIsRefused();
@@ -32,6 +61,7 @@ private slots:
     void simulationRunsOnClones();
     void deleteAndCloneWaitForTheDesign();
     void destroyedWhileSimulating();
+    void simulationWithEveryType();
 
 private:
     HVGfxObject_Button *button(int index) { return static_cast<HVGfxObject_Button *>(m_objects->designList.at(index)); }
@@ -85,7 +115,8 @@ void TestObjectCollection::addObject_data()
     QTest::newRow("13") << 13 << 0;
     QTest::newRow("21") << 21 << 0;
     QTest::newRow("-1") << -1 << 0;
-    QTest::newRow("Button") << int(GFX_OBJ_BUTTON) << 1;
+    for (int type : designTypes)
+        QTest::newRow(qPrintable(HVObjectListModel::typeName(type))) << type << 1;
 }
 
 void TestObjectCollection::addObject()
@@ -149,6 +180,32 @@ void TestObjectCollection::cloneKeepsTheSelectionOnTheSource()
     emit m_objects->scene->setSelection(0);
     m_objects->cloneSelected();
     QCOMPARE(m_objects->designList.size(), 3);
+}
+
+void TestObjectCollection::cloneEveryType()
+{
+    for (int type : designTypes) {
+        QCOMPARE(m_objects->addObject(type), 1);
+        HVGfxObject *source = m_objects->designList.last();
+        source->record.x = 30;
+        source->record.y = -4;
+        source->record.style.fontSize = 19;
+        source->rebuildBuffer();
+        emit m_objects->scene->setSelection(source->record.id);
+        m_objects->cloneSelected();
+        const HVGfxObject *copy = m_objects->designList.last();
+        QVERIFY(copy != source);
+        QCOMPARE(copy->record.type, source->record.type);
+        QCOMPARE(copy->record.x, 40);
+        QCOMPARE(copy->record.y, 6);
+        QCOMPARE(copy->record.style.fontSize, uint8_t(19));
+        QCOMPARE(typePart(copy), typePart(source));
+        QVERIFY(copy->record.typePart != source->record.typePart);
+        QCOMPARE(copy->record.pixelFormat, source->record.pixelFormat);
+        QCOMPARE(HVGraphicsItem::bufferImage(&copy->record), HVGraphicsItem::bufferImage(&source->record));
+        QVERIFY(!copy->record.buffer || copy->record.buffer != source->record.buffer);
+    }
+    QCOMPARE(m_objects->designList.size(), designTypes.size() * 2);
 }
 
 void TestObjectCollection::deleteSelected()
@@ -339,6 +396,23 @@ void TestObjectCollection::destroyedWhileSimulating()
     m_objects = nullptr;
     QVERIFY(clone.isNull());
     QVERIFY(design.isNull());
+}
+
+void TestObjectCollection::simulationWithEveryType()
+{
+    for (int round = 0; round < 2; ++round)
+        for (int type : designTypes)
+            QCOMPARE(m_objects->addObject(type), 1);
+    for (int round = 0; round < 3; ++round) {
+        m_objects->enterSimulation();
+        QCOMPARE(m_objects->simulationList.size(), m_objects->designList.size());
+        for (int i = 0; i < m_objects->designList.size(); ++i) {
+            QCOMPARE(m_objects->simulationList[i]->record.type, m_objects->designList[i]->record.type);
+            QCOMPARE(m_objects->simulationList[i]->record.id, m_objects->designList[i]->record.id);
+        }
+        m_objects->leaveSimulation();
+    }
+    m_objects->enterSimulation();
 }
 
 QTEST_MAIN(TestObjectCollection)

@@ -4,6 +4,9 @@
 #include <QtTest>
 
 #include "hvgfxobject_button.h"
+#include "hvgfxobject_checkbox.h"
+#include "hvgfxobject_numedit.h"
+#include "hvgfxobject_slider.h"
 #include "hvgfxobjects.h"
 #include "hvgfxobjecttable.h"
 #include "hvgraphicsitem.h"
@@ -79,6 +82,7 @@ private slots:
     void deleteKeyDuringADrag();
     void simulationTakesNoSelectionNorKeys();
     void simulatedButtonTouches();
+    void simulatedTouchesByType();
     void touchPoint_data();
     void touchPoint();
     void marginsPainted();
@@ -294,6 +298,59 @@ void TestScene::simulatedButtonTouches()
     release(m_scene, QPointF(31, 31));
     clone = static_cast<HVGfxObject_Button *>(m_objects->simulationList[0]);
     QCOMPARE(clone->state.state, uint32_t(GFX_BUTTON_UP));
+}
+
+void TestScene::simulatedTouchesByType()
+{
+    // One object of each kind in a row of its own, beside the button at (10, 10).
+    const QList<int> types{GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_TTF, GFX_OBJ_IMAGE};
+    for (int i = 0; i < types.size(); ++i) {
+        QCOMPARE(m_objects->addObject(types[i]), 1);
+        m_objects->designList.last()->record.x = 100;
+        m_objects->designList.last()->record.y = 200 + 50 * i;
+    }
+    static_cast<HVGfxObject_NumEdit *>(m_objects->designList[2])->props.startValue = 4;
+    m_objects->enterSimulation();
+    QList<QSignalSpy *> refreshes;
+    for (HVGfxObject *clone : std::as_const(m_objects->simulationList))
+        refreshes << new QSignalSpy(clone->tableModel, &QAbstractItemModel::dataChanged);
+    auto tap = [this](const QPointF &pos) {
+        press(m_scene, pos);
+        release(m_scene, pos);
+    };
+
+    // Slider: a press on the middle of its track sets the middle value.
+    auto *slider = static_cast<HVGfxObject_Slider *>(m_objects->simulationList[1]);
+    const double trackMiddle = 100 + slider->record.paintOffsetX + slider->state.trackStart + slider->state.trackLength / 2.0;
+    press(m_scene, QPointF(trackMiddle, 210));
+    QCOMPARE(slider->state.value, int16_t(50));
+    moveTo(m_scene, QPointF(100 + slider->record.paintOffsetX + slider->state.trackEnd, 400));
+    release(m_scene, QPointF(5000, 5000));
+    QCOMPARE(slider->state.value, int16_t(100));
+    QCOMPARE(static_cast<HVGfxObject_Slider *>(m_objects->designList[1])->state.value, int16_t(0));
+
+    // Number edit: presses on its right arrow step up.
+    auto *numEdit = static_cast<HVGfxObject_NumEdit *>(m_objects->simulationList[2]);
+    QCOMPARE(numEdit->state.value, int16_t(4));
+    const double rightArrow = 100 + numEdit->record.paintOffsetX + numEdit->state.rightArrowX;
+    tap(QPointF(rightArrow, 270));
+    tap(QPointF(rightArrow, 270));
+    QCOMPARE(numEdit->state.value, int16_t(6));
+
+    // Checkbox: a release on its box ticks it.
+    auto *checkbox = static_cast<HVGfxObject_Checkbox *>(m_objects->simulationList[3]);
+    tap(QPointF(100 + checkbox->record.paintOffsetX + checkbox->state.boxCentreX, 310));
+    QCOMPARE(checkbox->state.value, uint8_t(GFX_CHECKBOX_TICK));
+
+    // Text and image take no touches: their tables are not refreshed.
+    tap(QPointF(110, 350 + 2));
+    tap(QPointF(110, 400));
+    QCOMPARE(refreshes[4]->size(), 0);
+    QCOMPARE(refreshes[5]->size(), 0);
+    QCOMPARE(refreshes[1]->size(), 3);
+    QCOMPARE(refreshes[2]->size(), 4);
+    QCOMPARE(refreshes[3]->size(), 2);
+    qDeleteAll(refreshes);
 }
 
 void TestScene::touchPoint_data()
