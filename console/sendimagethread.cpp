@@ -12,9 +12,10 @@ bool RawWriteHandOff::claim()
     return state.compare_exchange_strong(expected, Claimed);
 }
 
-void RawWriteHandOff::finish(bool written)
+void RawWriteHandOff::finish(bool writeOk, int count)
 {
-    ok = written;
+    ok = writeOk;
+    written = count;
     state = Written;
     answered.release();
 }
@@ -60,7 +61,9 @@ void SendImageThread::run()
     int sent = 0;
     while (sent < total) {
         const int n = std::min(chunk, total - sent);
-        auto handOff = QSharedPointer<RawWriteHandOff>::create();
+        // Ten bits a byte on the line.
+        const int lineMs = int(qint64(n) * 10 * 1000 / std::max(speed, 1));
+        QSharedPointer<RawWriteHandOff> handOff(new RawWriteHandOff(lineMs + ChunkDrainMarginMs));
         {
             QMutexLocker locker(&currentLock);
             current = handOff;
@@ -83,7 +86,7 @@ void SendImageThread::run()
             result = false;
             break;
         }
-        sent += n;
+        sent += std::clamp(int(handOff->written), 0, n);
         if (!handOff->ok) {
             result = false;
             break;

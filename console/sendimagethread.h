@@ -18,15 +18,24 @@ class RawWriteHandOff
 public:
     // The writer claims the chunk before writing; false: the sender gave up, write nothing.
     bool claim();
-    void finish(bool ok);
+    // How long the writer may wait for the chunk to leave.
+    int writeLimitMs() const { return limitMs; }
+    // The write's result and how many of the chunk's bytes left.
+    void finish(bool ok, int written);
 
 private:
     friend class SendImageThread;
     enum State { Pending, Claimed, Written, Abandoned };
+    explicit RawWriteHandOff(int limitMs)
+        : limitMs(limitMs)
+    {
+    }
     bool abandon();
 
+    const int limitMs;
     std::atomic<int> state { Pending };
     std::atomic<bool> ok { false };
+    std::atomic<int> written { 0 };
     QSemaphore answered;
 };
 Q_DECLARE_METATYPE(QSharedPointer<RawWriteHandOff>)
@@ -40,6 +49,8 @@ class SendImageThread : public QThread
 
 public:
     static constexpr int ChunkAnswerMs = 1000;
+    // Beyond a chunk's time on the line, how long its bytes may take to leave the program.
+    static constexpr int ChunkDrainMarginMs = 500;
 
     SendImageThread(QObject *parent, QByteArray data, int linkSpeed);
     ~SendImageThread() override;

@@ -1,11 +1,25 @@
 // Image send: the command field checks, grey conversion and run-length compression, the chunked
-// hand-off of the sender thread against a writer that fails, stalls or is stopped.
+// hand-off of the sender thread against a writer that fails, stalls or is stopped; then the
+// window on a pty against the simulated module, which takes the raw block after the command.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
+#include "commandlist.h"
+#include "consoleconnect.h"
 #include "imagedata.h"
+#include "mainwindow.h"
+#include "pngdump.h"
 #include "sendimagethread.h"
+#include "simmodule.h"
 #include "testpackets.h"
 
 // Stands in for the window: writes each chunk it is handed into a buffer, and can be told to
@@ -32,12 +46,48 @@ public slots:
             ++dropped;
             return;
         }
+        // A failed write lets the first 100 bytes out.
         const bool ok = chunkSizes.size() != failAtChunk;
+        const QByteArray out = ok ? data : data.left(100);
         chunkSizes.append(int(data.size()));
-        written += data;
-        handOff->finish(ok);
+        written += out;
+        handOff->finish(ok, int(out.size()));
     }
 };
+
+// The window with its file and question boxes answered by the test.
+class ImageWindow : public MainWindow
+{
+    Q_OBJECT
+
+public:
+    ImageWindow()
+    {
+        showWarning = [this](const QString &title, const QString &text) { warnings.append(title + '|' + text); };
+        askOpenFileName = [this](const QString &title, const QString &filter) {
+            fileBoxes.append(title + '|' + filter);
+            return fileToOffer;
+        };
+        askOkCancel = [this](const QString &title, const QString &text) {
+            questions.append(title + '|' + text);
+            return answerOk;
+        };
+    }
+
+    QStringList warnings;
+    QStringList fileBoxes;
+    QStringList questions;
+    QString fileToOffer;
+    bool answerOk = true;
+};
+
+template <typename T> static T *child(QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
 
 class TestImageSend : public QObject
 {
@@ -63,6 +113,21 @@ private slots:
     void transfer();
     void lateAnswerIsDropped();
     void stopEndsTransfer();
+    void window913_data();
+    void window913();
+    void window913Refusals_data();
+    void window913Refusals();
+    void window071_data();
+    void window071();
+    void chunkSizeByPort_data();
+    void chunkSizeByPort();
+    void packetsWaitForTheImage();
+    void windowLateAnswer();
+    void silentPeer();
+    void writeFailure();
+    void closeDuringSend_data();
+    void closeDuringSend();
+    void windowGoesDuringSend();
 
 private:
     // Starts a sender into the writer and waits for its result.
@@ -307,7 +372,7 @@ void TestImageSend::transfer_data()
     QTest::newRow("slow chunks") << 600 << 9600 << -1 << true << 600 << QList<int> { 256, 256, 88 };
     QTest::newRow("fast chunks") << 20000 << 12000000 << -1 << true << 20000 << QList<int> { 8192, 8192, 3616 };
     QTest::newRow("nothing to send") << 0 << 115200 << -1 << true << 0 << QList<int> {};
-    QTest::newRow("failed write counts") << 600 << 115200 << 1 << false << 512 << QList<int> { 256, 256 };
+    QTest::newRow("failed write, part counts") << 600 << 115200 << 1 << false << 356 << QList<int> { 256, 256 };
     QTest::newRow("failed last write") << 600 << 115200 << 2 << false << 600 << QList<int> { 256, 256, 88 };
 }
 
@@ -332,7 +397,7 @@ void TestImageSend::transfer()
     QCOMPARE(completion.at(0).toBool(), result);
     QCOMPARE(completion.at(1).toInt(), sent);
     QCOMPARE(writer.chunkSizes, chunks);
-    QCOMPARE(writer.written, image.left(writer.written.size()));
+    QCOMPARE(writer.written, image.left(sent));
 }
 
 // The writer answers after the sender's limit: the sender has reported the failure without the
@@ -375,6 +440,530 @@ void TestImageSend::stopEndsTransfer()
     QCOMPARE(done.first().at(1).toInt(), written);
     QVERIFY(written < 100000);
     delete thread;
+}
+
+// --- the window on a pty ---------------------------------------------------------------------
+
+static const QString Version913 = QStringLiteral("HVX913:h1.0,f1.4");
+static const QString Version071 = QStringLiteral("HVX071D5:h1.0,f1.1");
+
+// Connects the window and waits until the module is identified.
+static bool identify(MainWindow *window, SimModule *module, const QString &version)
+{
+    if (!connectConsole(window, module))
+        return false;
+    auto *info = child<QLineEdit>(window, "moduleInfoLE");
+    return QTest::qWaitFor([&] { return info->text() == version; }, 10000);
+}
+
+// Types the data as escapes on the packet tab and presses Send for the command's first row.
+static bool sendTyped(MainWindow *window, uint8_t command, const QByteArray &data)
+{
+    auto *list = child<QComboBox>(window, "packetTypeCB");
+    for (int row = 0; row < list->count(); ++row) {
+        if (commandForItemData(list->itemData(row).toInt()) != command)
+            continue;
+        list->setCurrentIndex(row);
+        QString text;
+        for (const char c : data)
+            text += QStringLiteral("\\%1").arg(uint8_t(c), 3, 10, QLatin1Char('0'));
+        child<QLineEdit>(window, "packetDataLE")->setText(text);
+        child<QPushButton>(window, "packetSendPB")->click();
+        return true;
+    }
+    return false;
+}
+
+// Waits until the window's image sender, if one was started, has finished and gone.
+static bool senderGone(MainWindow *window)
+{
+    return QTest::qWaitFor([window] { return !window->findChild<SendImageThread *>(); }, 30000);
+}
+
+static QStringList logRow(MainWindow *window, int row)
+{
+    auto *table = window->findChild<QTableWidget *>();
+    QStringList cells;
+    for (int c = 0; table && c < table->columnCount(); ++c)
+        cells.append(table->item(row, c) ? table->item(row, c)->text() : QString());
+    return cells;
+}
+
+// Grey pixels with flat areas, single 0x04 bytes and a ramp, so that both the runs and the
+// literals of the compression are crossed.
+static QByteArray testPixels(int width, int height)
+{
+    QByteArray grey;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            grey += char(x < width / 2 ? 0x04 : ((x + y) % 3 == 0 ? 0x04 : (x * 11 + y * 7) & 0xFF));
+    return grey;
+}
+
+static QByteArray bytes913(int option, int x, int y, int width, int height)
+{
+    return QByteArray { 2, char(option), char(x), char(y), char(width), char(height) };
+}
+
+static QByteArray randomBytes(int count, unsigned seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+static QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+void TestImageSend::window913_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("picture, plain") << true << 0 << 10 << 10;
+    QTest::newRow("picture, compressed") << true << 4 << 40 << 20;
+    QTest::newRow("raw, plain, other option bits") << false << 0x03 << 30 << 5;
+    QTest::newRow("raw, compressed, whole screen") << false << 0xFF << 244 << 68;
+    QTest::newRow("empty image, empty file") << false << 0 << 0 << 7;
+}
+
+void TestImageSend::window913()
+{
+    QFETCH(bool, picture);
+    QFETCH(int, option);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QTemporaryDir dir;
+    const QByteArray grey = testPixels(width, height);
+    ImageWindow window;
+    if (picture) {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int i = 0; i < grey.size(); ++i)
+            image.setPixel(i % width, i / width, qRgb(uint8_t(grey[i]), uint8_t(grey[i]), uint8_t(grey[i])));
+        window.fileToOffer = dir.filePath(QStringLiteral("picture.png"));
+        QVERIFY(image.save(window.fileToOffer));
+    } else {
+        window.fileToOffer = writeFile(dir, QStringLiteral("image.raw"), grey);
+    }
+
+    SimModule module(Version913);
+    QVERIFY(identify(&window, &module, Version913));
+    const QByteArray command = bytes913(option, 0, 0, width, height);
+    QVERIFY(sendTyped(&window, 0x28, command));
+    QVERIFY(senderGone(&window));
+    QCOMPARE(window.warnings, QStringList());
+    QCOMPARE(window.fileBoxes,
+        QStringList { "Select an image file|Images (*.bmp *.xpm *.jpg *.jpeg *.png);; Raw Image (*.raw)" });
+
+    QByteArray wire = grey;
+    if (option & 4) {
+        wire.resize(grey.size());
+        wire.truncate(image913Compress(
+            reinterpret_cast<const uint8_t *>(grey.constData()), int(grey.size()), reinterpret_cast<uint8_t *>(wire.data())));
+        QVERIFY(wire.size() < grey.size());
+    }
+    // The command as typed, then every byte of the image and nothing else.
+    QVERIFY(module.receivedBytes().endsWith(SimModule::frame(0x28, command) + wire));
+    if (!grey.isEmpty()) {
+        QTRY_COMPARE(module.rawBlocks().completeCount(), 1);
+        const SimRawBlock block = module.rawBlocks().blocks().last();
+        QCOMPARE(block.after.data, command);
+        QCOMPARE(block.bytes, wire);
+        if (option & 4) {
+            // Decoded by the module: a lone 0x04 reads as 0x08, every other pixel as it was.
+            QCOMPARE(block.pixels.size(), grey.size());
+            for (int i = 0; i < grey.size(); ++i)
+                QVERIFY(block.pixels[i] == grey[i] || (grey[i] == 4 && block.pixels[i] == 8));
+        }
+    }
+    QCOMPARE(logRow(&window, 0).mid(2, 3), (QStringList { "outgoing", "raw-data", QString::number(wire.size()) }));
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    if (QTest::currentDataTag() == QLatin1String("picture, compressed")) {
+        window.resize(1220, 775);
+        saveScreenshot(&window, QStringLiteral("quillon_image_send_log"));
+    }
+}
+
+void TestImageSend::window913Refusals_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("file"); // "png" a 10 x 10 picture, a number: a raw file of that size
+    QTest::addColumn<bool>("fileBox");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("5 bytes") << bytes913(0, 0, 0, 10, 10).left(5) << "png" << false
+                             << "Packet length must be 6 bytes.";
+    QTest::newRow("off the screen") << bytes913(0, 200, 0, 45, 10) << "png" << false << "Invalid image dimensions.";
+    QTest::newRow("picture of another size")
+        << bytes913(0, 0, 0, 11, 10) << "png" << true
+        << "Image size sepcified in command options does not match loaded image size. Not sending packet.";
+    QTest::newRow("raw file too short") << bytes913(0, 0, 0, 10, 10) << "99" << true
+                                        << "Could not open file, or file is not the correct size. Not sending packet.";
+    QTest::newRow("raw file too long") << bytes913(4, 0, 0, 10, 10) << "101" << true
+                                       << "Could not open file, or file is not the correct size. Not sending packet.";
+    QTest::newRow("missing file") << bytes913(0, 0, 0, 10, 10) << "missing" << true
+                                  << "Could not open file, or file is not the correct size. Not sending packet.";
+    QTest::newRow("cancelled") << bytes913(0, 0, 0, 10, 10) << "" << true << "";
+}
+
+void TestImageSend::window913Refusals()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, file);
+    QFETCH(bool, fileBox);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    ImageWindow window;
+    if (file == QLatin1String("png")) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        window.fileToOffer = dir.filePath(QStringLiteral("picture.png"));
+        QVERIFY(image.save(window.fileToOffer));
+    } else if (file == QLatin1String("missing")) {
+        window.fileToOffer = dir.filePath(QStringLiteral("gone.raw"));
+    } else if (!file.isEmpty()) {
+        window.fileToOffer = writeFile(dir, QStringLiteral("image.raw"), QByteArray(file.toInt(), 'x'));
+    }
+    SimModule module(Version913);
+    QVERIFY(identify(&window, &module, Version913));
+    QVERIFY(sendTyped(&window, 0x28, command));
+    QCOMPARE(window.fileBoxes.size(), fileBox ? 1 : 0);
+    QCOMPARE(window.warnings, warning.isEmpty() ? QStringList() : QStringList { "Error...|" + warning });
+    QVERIFY(!window.findChild<SendImageThread *>());
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    // Whatever follows the version request was sent after the refusal: nothing.
+    window.refreshModuleInfo();
+    QTRY_COMPARE(module.frameCount(1), 2);
+    QCOMPARE(module.frameCount(0x28), 0);
+}
+
+void TestImageSend::window071_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<bool>("answerOk");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("warning"); // empty: the file is sent
+    const QString plain = QStringLiteral("Warning|Format specified in the packet does not match selected file type");
+    const QString five = QStringLiteral("Warning|Format specified in the packet (=5) does not match selected file type");
+    const QByteArray reload("\x03\x00\x00\x00\x00\x00", 6);
+    QTest::newRow("grey 10x10") << full071(1, 10, 10) << "image.raw" << 100 << true << "" << "";
+    QTest::newRow("1 bit 10x10, 12 bytes") << full071(0, 10, 10) << "image.bin" << 12 << true << "" << "";
+    QTest::newRow("1 bit 10x10, 13 bytes")
+        << full071(0, 10, 10) << "image.bin" << 13 << true << ""
+        << "Selected file size (13 bytes) does not match expected file size calculated from image dimensions & "
+           "format (12 bytes).";
+    QTest::newRow("whole picture file") << full071(5, 10, 10) << "picture.PNG" << 5000 << true << "" << "";
+    QTest::newRow("whole file, not a picture, OK")
+        << full071(5, 10, 10) << "picture.dat" << 300 << true << five << "";
+    QTest::newRow("whole file, not a picture, Cancel")
+        << full071(5, 10, 10) << "picture.dat" << 300 << false << five << "cancel";
+    QTest::newRow("raw format, picture file, OK") << full071(1, 10, 10) << "picture.png" << 100 << true << plain << "";
+    QTest::newRow("raw format, picture file, Cancel")
+        << full071(1, 10, 10) << "picture.png" << 100 << false << plain << "cancel";
+    QTest::newRow("reload, largest") << reload << "image.img" << 262144 << true << "" << "";
+    QTest::newRow("reload, too large")
+        << reload << "image.img" << 262145 << true << "" << "Image data size is over the maximum of 256 kBytes";
+    QTest::newRow("reload, empty file") << reload << "image.img" << 0 << true << "" << "";
+    QTest::newRow("7 bytes") << reload + QByteArray(1, 0) << "image.img" << 10 << true << ""
+                             << "Packet length must be 18 bytes.";
+}
+
+void TestImageSend::window071()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, fileName);
+    QFETCH(int, fileSize);
+    QFETCH(bool, answerOk);
+    QFETCH(QString, question);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    ImageWindow window;
+    window.answerOk = answerOk;
+    // Random bytes hold frames by chance; the module must take them as image data all the same.
+    const QByteArray file = randomBytes(fileSize, 71);
+    window.fileToOffer = writeFile(dir, fileName, file);
+    SimModule module(Version071);
+    QVERIFY(identify(&window, &module, Version071));
+    QVERIFY(sendTyped(&window, 0x2A, command));
+    QVERIFY(senderGone(&window));
+    QCOMPARE(window.questions, question.isEmpty() ? QStringList() : QStringList { question });
+
+    if (!warning.isEmpty()) {
+        QCOMPARE(window.warnings, warning == QLatin1String("cancel") ? QStringList() : QStringList { "Error...|" + warning });
+        window.refreshModuleInfo();
+        QTRY_COMPARE(module.frameCount(1), 2);
+        QCOMPARE(module.frameCount(0x2A), 0);
+        return;
+    }
+    QCOMPARE(window.warnings, QStringList());
+    QByteArray sent = command;
+    const int sizeAt = command.size() == 6 ? 2 : 14;
+    for (int i = 0; i < 4; ++i)
+        sent[sizeAt + i] = char(fileSize >> (8 * i));
+    QTRY_VERIFY(module.receivedBytes().endsWith(SimModule::frame(0x2A, sent) + file));
+    if (fileSize > 0) {
+        QTRY_COMPARE(module.rawBlocks().completeCount(), 1);
+        QCOMPARE(module.rawBlocks().blocks().last().bytes, file);
+    }
+    QCOMPARE(logRow(&window, 0).mid(3, 2), (QStringList { "raw-data", QString::number(fileSize) }));
+}
+
+void TestImageSend::chunkSizeByPort_data()
+{
+    QTest::addColumn<QString>("link"); // a name for the module's device, or empty
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("chunk");
+    QTest::newRow("pty at 115200") << "" << "baud115200RB" << 115200 << 256;
+    QTest::newRow("pty at 9600") << "" << "baud9600RB" << 9600 << 256;
+    QTest::newRow("USB adapter at 9600") << "ttyUSB7" << "baud9600RB" << 12000000 << 8192;
+    QTest::newRow("CDC-ACM at 19200") << "ttyACM7" << "baud19200RB" << 12000000 << 8192;
+}
+
+void TestImageSend::chunkSizeByPort()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, baud);
+    QFETCH(int, speed);
+    QFETCH(int, chunk);
+    QTemporaryDir dir;
+    SimModule module(Version071);
+    QString path = module.devicePath();
+    if (!link.isEmpty()) {
+        path = dir.filePath(link);
+        QVERIFY(QFile::link(module.devicePath(), path));
+    }
+    ImageWindow window;
+    const QByteArray file = randomBytes(20000, 3);
+    window.fileToOffer = writeFile(dir, QStringLiteral("image.img"), file);
+    child<QRadioButton>(&window, baud.toLatin1().constData())->setChecked(true);
+    chooseConsolePort(&window, path);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(&window, "moduleInfoLE")->text(), Version071, 10000);
+    QVERIFY(sendTyped(&window, 0x2A, QByteArray(6, 3)));
+    auto *sender = window.findChild<SendImageThread *>();
+    QVERIFY(sender);
+    QCOMPARE(sender->linkSpeed(), speed);
+    QCOMPARE(sender->chunkSize(), chunk);
+    QVERIFY(senderGone(&window));
+    QTRY_VERIFY(module.receivedBytes().endsWith(file));
+    QCOMPARE(window.warnings, QStringList());
+}
+
+// Takes the raw bytes slowly (a pause after each read), or stops reading once it has taken a
+// number of them, until released.
+class SlowPeer
+{
+public:
+    void install(SimModule *module, int pauseMs, qint64 stallAfter = -1)
+    {
+        module->setRawHandler([this, pauseMs, stallAfter](const QByteArray &bytes) {
+            taken += bytes.size();
+            if (stallAfter >= 0 && taken >= stallAfter)
+                released.tryAcquire(1, 30000);
+            else
+                QThread::msleep(pauseMs);
+        });
+    }
+    void release() { released.release(1000); }
+    std::atomic<qint64> taken { 0 };
+
+private:
+    QSemaphore released;
+};
+
+static const QByteArray Reload071(6, 3);
+
+// Starts a 71 reload of the file on an identified window and waits until the module has taken
+// `until` bytes of it.
+static bool startSend(ImageWindow *window, SlowPeer *peer, const QByteArray &file,
+    const QTemporaryDir &dir, qint64 until)
+{
+    window->fileToOffer = writeFile(dir, QStringLiteral("image.img"), file);
+    return sendTyped(window, 0x2A, Reload071) && QTest::qWaitFor([&] { return peer->taken.load() >= until; }, 10000);
+}
+
+static int sentOfTotal(const QStringList &warnings, int total)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^Error...\\|Image data not sent completely: (\\d+) of %1 bytes sent\\.$").arg(total));
+    for (const QString &warning : warnings) {
+        const QRegularExpressionMatch match = pattern.match(warning);
+        if (match.hasMatch())
+            return match.captured(1).toInt();
+    }
+    return -1;
+}
+
+// While the raw bytes are on their way, no packet may slip in between them.
+void TestImageSend::packetsWaitForTheImage()
+{
+    QTemporaryDir dir;
+    SlowPeer peer;
+    SimModule module(Version071);
+    ImageWindow window;
+    const QByteArray file = randomBytes(100000, 9);
+    QVERIFY(identify(&window, &module, Version071));
+    peer.install(&module, 10);
+    window.fileToOffer = writeFile(dir, QStringLiteral("image.img"), file);
+    QVERIFY(sendTyped(&window, 0x2A, Reload071));
+    QTRY_VERIFY(peer.taken.load() >= 20000);
+    QVERIFY(window.findChild<SendImageThread *>());
+    QVERIFY(!window.sendPacket(makePacket(0x00, "ping")));
+    QCOMPARE(logRow(&window, 0).last(), QStringLiteral("ERROR - DATA SEND FAILED!"));
+    QVERIFY(senderGone(&window));
+    QCOMPARE(window.warnings, QStringList());
+    QVERIFY(module.receivedBytes().endsWith(file));
+    QVERIFY(window.sendPacket(makePacket(0x00, "ping")));
+}
+
+// The window is held up past the sender's limit: the late chunk is dropped, the failure is shown
+// with nothing sent, and the next packet follows the command directly.
+void TestImageSend::windowLateAnswer()
+{
+    QTemporaryDir dir;
+    ImageWindow window;
+    window.fileToOffer = writeFile(dir, QStringLiteral("image.img"), randomBytes(5000, 4));
+    SimModule module(Version071);
+    QVERIFY(identify(&window, &module, Version071));
+    QVERIFY(sendTyped(&window, 0x2A, Reload071));
+    QTest::qSleep(SendImageThread::ChunkAnswerMs + 500);
+    QVERIFY(senderGone(&window));
+    QCOMPARE(sentOfTotal(window.warnings, 5000), 0);
+    QCOMPARE(logRow(&window, 0).first(), QStringLiteral("Image data not sent completely: 0 of 5000 bytes sent."));
+    QCOMPARE(logRow(&window, 1).mid(3, 2), (QStringList { "raw-data", "0" }));
+
+    const QByteArray command("\x03\x03\x88\x13\x00\x00", 6);
+    window.refreshModuleInfo();
+    QTRY_VERIFY(
+        module.receivedBytes().endsWith(SimModule::frame(0x2A, command) + SimModule::frame(0x01, QByteArray())));
+}
+
+// The image bytes the module took after the command frame.
+static QByteArray imageBytesReceived(const SimModule &module, const QByteArray &file)
+{
+    const QByteArray received = module.receivedBytes();
+    const qsizetype start = received.indexOf(file.left(64));
+    return start < 0 ? QByteArray() : received.mid(start);
+}
+
+// A module that stops reading: the transfer ends with the count that left, the port stays open
+// and no byte of the failed transfer reaches the module later.
+void TestImageSend::silentPeer()
+{
+    QTemporaryDir dir;
+    SlowPeer peer;
+    SimModule module(Version071);
+    ImageWindow window;
+    const QByteArray file = randomBytes(200000, 8);
+    QVERIFY(identify(&window, &module, Version071));
+    peer.install(&module, 0, 1000);
+    QVERIFY(startSend(&window, &peer, file, dir, 1000));
+    QVERIFY(senderGone(&window));
+    const int sent = sentOfTotal(window.warnings, 200000);
+    QVERIFY2(sent >= 1000 && sent < 200000, qPrintable(window.warnings.join('\n')));
+    QCOMPARE(logRow(&window, 1).mid(3, 2), (QStringList { "raw-data", QString::number(sent) }));
+    QCOMPARE(child<QLabel>(&window, "statusL")->text(), QStringLiteral("COM port open"));
+
+    peer.release();
+    module.setRawHandler({});
+    window.refreshModuleInfo();
+    QTRY_COMPARE(module.frameCount(1), 2);
+    const QByteArray image = imageBytesReceived(module, file).chopped(4);
+    QVERIFY(image.size() <= sent);
+    QCOMPARE(image, file.left(image.size()));
+}
+
+// The module vanishes while the transfer is held up: the write fails, the failure is shown and
+// the port error closes the port.
+void TestImageSend::writeFailure()
+{
+    QTemporaryDir dir;
+    SlowPeer peer;
+    SimModule module(Version071);
+    ImageWindow window;
+    window.fileToOffer = writeFile(dir, QStringLiteral("image.img"), randomBytes(200000, 6));
+    QVERIFY(identify(&window, &module, Version071));
+    peer.install(&module, 0, 1000);
+    std::thread vanisher([&] {
+        for (int i = 0; i < 10000 && peer.taken.load() < 1000; ++i)
+            QThread::msleep(1);
+        module.vanish();
+    });
+    QVERIFY(sendTyped(&window, 0x2A, Reload071));
+    QVERIFY(senderGone(&window));
+    vanisher.join();
+    peer.release();
+    const int sent = sentOfTotal(window.warnings, 200000);
+    QVERIFY2(sent >= 0 && sent < 200000, qPrintable(window.warnings.join('\n')));
+    QTRY_VERIFY(child<QLabel>(&window, "statusL")->text() != QLatin1String("COM port open"));
+    QVERIFY(!child<QComboBox>(&window, "packetTypeCB")->isEnabled());
+}
+
+void TestImageSend::closeDuringSend_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close button") << "close";
+    QTest::newRow("change of tab") << "tab";
+    QTest::newRow("port error") << "error";
+}
+
+// Closing the port in the middle of a transfer stops the sender at once; the failure is told,
+// and nothing more than it counts reaches the module.
+void TestImageSend::closeDuringSend()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    SlowPeer peer;
+    SimModule module(Version071);
+    ImageWindow window;
+    const QByteArray file = randomBytes(200000, 2);
+    QVERIFY(identify(&window, &module, Version071));
+    peer.install(&module, 20);
+    QVERIFY(startSend(&window, &peer, file, dir, 30000));
+    QPointer<SendImageThread> sender = window.findChild<SendImageThread *>();
+    QVERIFY(sender);
+    QElapsedTimer clock;
+    clock.start();
+    if (how == QLatin1String("close"))
+        child<QToolButton>(&window, "portClose761TB")->click();
+    else if (how == QLatin1String("tab"))
+        child<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(1);
+    else
+        window.portError(QStringLiteral("gone"));
+    QVERIFY(clock.elapsed() < SendImageThread::ChunkAnswerMs);
+    QVERIFY(!sender || sender->isFinished());
+    QVERIFY(senderGone(&window));
+    const int sent = sentOfTotal(window.warnings, 200000);
+    QVERIFY2(sent >= 30000 && sent < 200000, qPrintable(window.warnings.join('\n')));
+    QCOMPARE(child<QLabel>(&window, "statusL")->text(),
+        how == QLatin1String("error") ? QStringLiteral("gone") : QStringLiteral("COM port closed"));
+    QVERIFY(!QTest::qWaitFor([&] { return imageBytesReceived(module, file).size() > sent; }, 500));
+    QCOMPARE(imageBytesReceived(module, file), file.left(imageBytesReceived(module, file).size()));
+}
+
+void TestImageSend::windowGoesDuringSend()
+{
+    QTemporaryDir dir;
+    SlowPeer peer;
+    SimModule module(Version071);
+    auto *window = new ImageWindow;
+    QVERIFY(identify(window, &module, Version071));
+    peer.install(&module, 20);
+    QVERIFY(startSend(window, &peer, randomBytes(200000, 1), dir, 30000));
+    QVERIFY(window->findChild<SendImageThread *>());
+    QElapsedTimer clock;
+    clock.start();
+    delete window;
+    QVERIFY(clock.elapsed() < SendImageThread::ChunkAnswerMs);
 }
 
 QTEST_MAIN(TestImageSend)
