@@ -14,6 +14,9 @@
 #include "connectpingtest.h"
 #include "consoleoptions.h"
 #include "escapedbytes.h"
+#include "featuredialogsone.h"
+#include "featuredialogstwo.h"
+#include "filetransferfunctions.h"
 #include "hvpacketinterface.h"
 #include "packetlogframe.h"
 
@@ -91,6 +94,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->portClose752TB->hide();
     disableStreamControls();
     resetPacketTab();
+
+    registerFileTransferFunctions(this, packetInterface, &moduleVersion);
+    registerFeatureDialogsOne(this, packetInterface, &moduleVersion);
+    registerFeatureDialogsTwo(this, packetInterface, &moduleVersion);
 }
 
 MainWindow::~MainWindow()
@@ -214,7 +221,10 @@ void MainWindow::on_comPort761CB_currentIndexChanged(int index)
 void MainWindow::on_portClose761TB_clicked()
 {
     stopPingTest();
+    const bool wasOpen = packetInterface->isOpen();
     packetInterface->closePort();
+    if (wasOpen)
+        emit portClosed();
     ModuleVersion::reset(&moduleVersion);
     ui->statusL->setText(tr("COM port closed"));
     packetLog->setEnabled(false);
@@ -392,10 +402,11 @@ void MainWindow::sendDataPacket()
     sendPacket(packet);
 }
 
-void MainWindow::sendPacket(hvPacket_t packet)
+bool MainWindow::sendPacket(hvPacket_t packet)
 {
     const bool ok = packetInterface->transmitPacket(&packet);
     packetLog->logPacket(false, &packet, !ok);
+    return ok;
 }
 
 // --- reply routing -----------------------------------------------------------------------
@@ -492,6 +503,8 @@ void MainWindow::openDialog(ModuleFunction function)
         return;
     slot.dialog = dialog;
     connect(dialog, SIGNAL(finished(int)), this, closingSlots[function]);
+    if (dialog->metaObject()->indexOfSlot("portClosed()") >= 0)
+        connect(this, SIGNAL(portClosed()), dialog, SLOT(portClosed()));
     dialog->show();
     slot.open = true;
     updateFunctionButtons();

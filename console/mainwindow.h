@@ -31,7 +31,16 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Creates the dialog of one module function with the window as parent, connected to the
+    // window's routing signals it needs; returns null when the module has no such dialog. The
+    // window connects its portClosed() to the dialog's slot portClosed(), when it has one.
+    using DialogFactory = std::function<QDialog *()>;
+    // A function's button is enabled only once its dialog can be created.
+    void setDialogFactory(ModuleFunction function, DialogFactory factory);
+
 signals:
+    // The packet port closed; every open dialog receives it before the window deletes any.
+    void portClosed();
     void updateDisplayBrightnessContrast(int brightness, int contrast);
     void updateDOWDeviceInformation(hvPacket_t packet);
     void updateTempInformation(hvPacket_t packet);
@@ -71,19 +80,14 @@ private slots:
 public slots:
     void recievedPacket(hvPacket_t packet);
     void pingTestComplete();
-    void sendPacket(hvPacket_t packet);
+    // True when the port took the whole packet.
+    bool sendPacket(hvPacket_t packet);
     void refreshModuleInfo();
     void fileUploadDialogClosed(int ret);
     void fileDownloadDialogClosed(int ret);
     void portError(QString reason);
 
 protected:
-    // Creates the dialog of one module function, connected to the window's routing signals it
-    // needs; returns null when the module has no such dialog.
-    using DialogFactory = std::function<QDialog *()>;
-    // A function's button is enabled only once its dialog can be created.
-    void setDialogFactory(ModuleFunction function, DialogFactory factory);
-
     // Seam for the message boxes, so that a test can answer them.
     std::function<void(const QString &title, const QString &text)> showWarning;
 

@@ -23,6 +23,9 @@ struct hvPacket_t
 
 static_assert(sizeof(hvPacket_t) == 128, "the packet record is 128 bytes");
 
+/* The screen designer's signals and slots spell the record so. */
+using Corvet_Packet_t = hvPacket_t;
+
 enum hvPacketClass {
     HV_CLASS_COMMAND = 0, // 0x00-0x3F
     HV_CLASS_REPLY = 1, // 0x40-0x7F

@@ -58,6 +58,8 @@ bool hvPacketInterface::openPort(const QString &name, int baud)
 
 void hvPacketInterface::closePort()
 {
+    if (busy)
+        waitAborted = true;
     if (port) {
         // A receiver may close the port from inside the port's own signal or from a nested
         // event loop; the object is deleted once control is back in the event loop.
@@ -169,9 +171,25 @@ void hvPacketInterface::pumpEvents()
         QCoreApplication::processEvents();
 }
 
+// Deleted from a handler that runs inside sendAndWait: the wait still uses this object, so the
+// port closes now and the deletion follows once the wait has returned.
+bool hvPacketInterface::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && busy) {
+        deletePending = true;
+        closePort();
+        return true;
+    }
+    return QObject::event(event);
+}
+
 int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs)
 {
+    // A call from an event handled inside a wait sends nothing and leaves the outer wait alone.
+    if (busy)
+        return WriteFailed;
     busy = true;
+    waitAborted = false;
     QElapsedTimer timer;
     timer.start();
     if (!transmitPacket(packet)) {
@@ -186,9 +204,10 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
     int result = Timeout;
     for (;;) {
         pumpEvents();
-        // The port may have been closed by an event handled in the pump.
-        if (!queue)
+        if (waitAborted) {
+            result = PortClosed;
             break;
+        }
         bool matched = false;
         for (int i = 0; i < queue->size(); ++i) {
             *answer = queue->at(i);
@@ -215,6 +234,10 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
             break;
     }
     busy = false;
+    if (deletePending) {
+        deleteLater();
+        return result;
+    }
     // Packets that arrived during the wait go out as soon as control is back in the event loop.
     if (queue && !queue->isEmpty())
         QMetaObject::invokeMethod(this, &hvPacketInterface::deliverQueued, Qt::QueuedConnection);

@@ -20,7 +20,9 @@ public:
     // DTR alone and pumps events for up to 100 ms a pass while waiting for a reply.
     enum Edition { Console, Designer };
 
-    enum SendResult { Reply = 0, WriteFailed = 1, ErrorReply = 2, Report = 3, Timeout = 4 };
+    // WriteFailed also answers a call made while another sendAndWait waits: nothing is sent.
+    // PortClosed: the port closed, or the interface was scheduled for deletion, during the wait.
+    enum SendResult { Reply = 0, WriteFailed = 1, ErrorReply = 2, Report = 3, Timeout = 4, PortClosed = 5 };
 
     static constexpr uint32_t RingSize = 1048576;
 
@@ -34,6 +36,7 @@ public:
 
     bool transmitPacket(hvPacket_t *packet);
     bool writeRaw(const uint8_t *bytes, int length);
+    // Pumps events while it waits; delete the interface only by deleteLater while a wait may run.
     int sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs = nullptr);
     bool getPacket(hvPacket_t *out);
 
@@ -47,6 +50,9 @@ signals:
 public slots:
     void onSerialDataReady();
 
+protected:
+    bool event(QEvent *event) override;
+
 private slots:
     void onSerialError(QSerialPort::SerialPortError error);
     void deliverQueued();
@@ -57,6 +63,10 @@ private:
     QString portName;
     int baud;
     bool busy = false;
+    // Set during a wait when the port closes, so the wait ends instead of listening to a port
+    // opened after it.
+    bool waitAborted = false;
+    bool deletePending = false;
     QSerialPort *port = nullptr;
     RingBuffer *ring = nullptr;
     QList<hvPacket_t> *queue = nullptr;

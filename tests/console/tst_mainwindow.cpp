@@ -12,8 +12,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
+
 #include "commandlist.h"
 #include "connectpingtest.h"
+#include "consoleconnect.h"
 #include "mainwindow.h"
 #include "modulefunctions.h"
 #include "moduleversion.h"
@@ -22,6 +25,7 @@
 #include "serialportenumerator.h"
 #include "simmodule.h"
 #include "testpackets.h"
+#include "workerthread.h"
 
 // Stands in for a feature dialog: records what the window routes to it.
 class ProbeDialog : public QDialog
@@ -36,6 +40,62 @@ public slots:
     void updateFanInformation(hvPacket_t packet)
     {
         received.append(QStringLiteral("fan %1").arg(packet.command));
+    }
+};
+
+// A dialog with a worker thread that waits until stopped, as the transfer and monitor dialogs
+// have; the flag outlives the dialog and tells that the thread's run() has returned.
+class ThreadDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    class Worker : public WorkerThread
+    {
+    public:
+        Worker(QObject *parent, std::atomic<bool> *returned)
+            : WorkerThread(parent)
+            , returned(returned)
+        {
+        }
+        ~Worker() override { stopAndWait(); }
+
+    protected:
+        void run() override
+        {
+            while (pause(3600 * 1000)) { }
+            *returned = true;
+        }
+
+    private:
+        std::atomic<bool> *returned;
+    };
+
+    ThreadDialog(QWidget *parent, std::atomic<bool> *returned)
+        : QDialog(parent)
+        , worker(new Worker(this, returned))
+    {
+        worker->start();
+    }
+
+    Worker *worker;
+};
+
+// Takes the routed fan packets and the port's closing, which stops its worker.
+class PortProbeDialog : public ThreadDialog
+{
+    Q_OBJECT
+
+public:
+    using ThreadDialog::ThreadDialog;
+    QStringList received;
+
+public slots:
+    void updateFanInformation(hvPacket_t packet) { received.append(QStringLiteral("fan %1").arg(packet.command)); }
+    void portClosed()
+    {
+        received.append(QStringLiteral("port closed"));
+        worker->stop();
     }
 };
 
@@ -124,36 +184,20 @@ private slots:
     void dataTextsFollowRows();
     void closing_data();
     void closing();
+    void registeredDialog();
+    void dialogDeletedWhileThreadWaits();
     void tabChangeDuringPingTest();
     void portThatCannotOpen();
     void chooserListsLinkedModule();
     void screenshot();
 
 private:
-    // Adds the module's pty to the chooser and picks it, as a user picks a listed port.
-    void choosePort(MainWindow *window, const QString &path);
-    void connectTo(MainWindow *window, SimModule *module);
     QStringList enabledFunctions(MainWindow *window);
 };
 
 void TestMainWindow::initTestCase()
 {
     qRegisterMetaType<hvPacket_t>("hvPacket_t");
-}
-
-void TestMainWindow::choosePort(MainWindow *window, const QString &path)
-{
-    auto *chooser = child<QComboBox>(window, "comPort761CB");
-    chooser->addItem(path, path);
-    chooser->setCurrentIndex(chooser->count() - 1);
-}
-
-void TestMainWindow::connectTo(MainWindow *window, SimModule *module)
-{
-    QVERIFY(module->isValid());
-    choosePort(window, module->devicePath());
-    QCOMPARE(child<QLabel>(window, "statusL")->text(), QStringLiteral("COM port open"));
-    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(window, "moduleRefreshPB")->isEnabled(), 10000);
 }
 
 QStringList TestMainWindow::enabledFunctions(MainWindow *window)
@@ -362,7 +406,7 @@ void TestMainWindow::pingOnceWhenAnswered()
 {
     SimModule module(QStringLiteral("HVX761:h1.5,f2.1"));
     TestWindow window;
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX761:h1.5,f2.1"));
 
     const QList<SimFrame> frames = module.receivedFrames();
@@ -390,7 +434,7 @@ void TestMainWindow::twentyPingsWhenSilent()
     module.setSilent(true);
     TestWindow window;
     window.provideAllDialogs();
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QCOMPARE(module.frameCount(0), ConnectPingTest::MaxPings);
     QTRY_COMPARE(module.frameCount(1), 1);
     const QList<SimFrame> frames = module.receivedFrames();
@@ -430,7 +474,7 @@ void TestMainWindow::functionButtons()
     SimModule module(version);
     TestWindow window;
     window.provideAllDialogs();
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), version);
     QCOMPARE(enabledFunctions(&window), enabled);
     QTRY_COMPARE(window.warnings.size(), warnings);
@@ -441,7 +485,7 @@ void TestMainWindow::fileDialogsExcludeEachOther()
     SimModule module(QStringLiteral("HVX913:h1.0,f1.4"));
     TestWindow window;
     window.provideAllDialogs();
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QTRY_VERIFY(child<QPushButton>(&window, "doUploadPB")->isEnabled());
 
     child<QPushButton>(&window, "doDownloadPB")->click();
@@ -489,7 +533,7 @@ void TestMainWindow::sendEscapedCommand()
     QFETCH(QByteArray, sent);
     SimModule module(version);
     TestWindow window;
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), version);
 
     auto *list = child<QComboBox>(&window, "packetTypeCB");
@@ -518,7 +562,7 @@ void TestMainWindow::dataTextsFollowRows()
 {
     SimModule module(QStringLiteral("HVX761:h1.5,f2.1"));
     TestWindow window;
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX761:h1.5,f2.1"));
     auto *list = child<QComboBox>(&window, "packetTypeCB");
     auto *data = child<QLineEdit>(&window, "packetDataLE");
@@ -532,7 +576,7 @@ void TestMainWindow::dataTextsFollowRows()
 
     // The text stays with the row position across closing and reopening.
     child<QToolButton>(&window, "portClose761TB")->click();
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX761:h1.5,f2.1"));
     list->setCurrentIndex(3);
     emit list->activated(3);
@@ -553,24 +597,27 @@ void TestMainWindow::dataTextsFollowRows()
 void TestMainWindow::closing_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("close button") << "button";
-    QTest::newRow("prompt chosen") << "prompt";
-    QTest::newRow("other port") << "other";
-    QTest::newRow("tab change") << "tab";
-    QTest::newRow("module vanishes") << "vanish";
+    QTest::addColumn<int>("closings"); // portClosed signals
+    QTest::newRow("close button") << "button" << 1;
+    QTest::newRow("prompt chosen") << "prompt" << 1;
+    QTest::newRow("other port") << "other" << 2;
+    QTest::newRow("tab change") << "tab" << 1;
+    QTest::newRow("module vanishes") << "vanish" << 1;
 }
 
 void TestMainWindow::closing()
 {
     QFETCH(QString, how);
+    QFETCH(int, closings);
     SimModule module(QStringLiteral("HVX913:h1.0,f1.4"));
     SimModule other(QStringLiteral("HVX761:h1.5,f2.1"));
     TestWindow window;
     window.provideAllDialogs();
     window.show();
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX913:h1.0,f1.4"));
     auto *status = child<QLabel>(&window, "statusL");
+    QSignalSpy portClosed(&window, &MainWindow::portClosed);
 
     if (how == QLatin1String("button")) {
         child<QToolButton>(&window, "portClose761TB")->click();
@@ -580,7 +627,7 @@ void TestMainWindow::closing()
         chooser->setCurrentIndex(1);
         chooser->setCurrentIndex(0);
     } else if (how == QLatin1String("other")) {
-        choosePort(&window, other.devicePath());
+        chooseConsolePort(&window, other.devicePath());
         QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX761:h1.5,f2.1"));
         QCOMPARE(module.frameCount(0), 1);
         // The new port's list and buttons are the new model's; nothing of the first remains.
@@ -605,11 +652,68 @@ void TestMainWindow::closing()
     QVERIFY(child<QRadioButton>(&window, "baud19200RB")->isEnabled());
     QCOMPARE(child<QComboBox>(&window, "comPort761CB")->count(), 1);
     QVERIFY(!child<QTableWidget>(&window, "packetFlowTW")->isEnabled());
+    QCOMPARE(portClosed.count(), closings);
 
     // The window opens a port again afterwards.
     child<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(0);
-    connectTo(&window, &other);
+    QVERIFY(connectConsole(&window, &other));
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX761:h1.5,f2.1"));
+}
+
+// A plain window takes a dialog through the public registration: opened from its button, the
+// dialog gets its routed packet and then the port's closing, which stops its worker at once.
+void TestMainWindow::registeredDialog()
+{
+    SimModule module(QStringLiteral("HVX913:h1.0,f1.4"));
+    MainWindow window;
+    std::atomic<bool> workerReturned { false };
+    QPointer<PortProbeDialog> dialog;
+    window.setDialogFactory(FanFunction, [&] {
+        dialog = new PortProbeDialog(&window, &workerReturned);
+        connect(&window, SIGNAL(updateFanInformation(hvPacket_t)), dialog, SLOT(updateFanInformation(hvPacket_t)));
+        return dialog;
+    });
+    QVERIFY(connectConsole(&window, &module));
+    QTRY_VERIFY(child<QPushButton>(&window, "showFanPB")->isEnabled());
+    child<QPushButton>(&window, "showFanPB")->click();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!child<QPushButton>(&window, "showFanPB")->isEnabled());
+
+    QVERIFY(window.sendPacket(makePacket(0x25, "\x01")));
+    QTRY_COMPARE(dialog->received, QStringList { "fan 101" });
+    QCOMPARE(module.frameCount(0x25), 1);
+    QVERIFY(dialog->worker->isRunning());
+
+    child<QToolButton>(&window, "portClose761TB")->click();
+    QCOMPARE(dialog->received, (QStringList { "fan 101", "port closed" }));
+    QVERIFY(dialog->worker->wait(10000));
+    QVERIFY(workerReturned);
+    QVERIFY(!window.sendPacket(makePacket(0x25, "\x01")));
+    QVERIFY(dialog);
+}
+
+// Closing the port deletes an open keypad dialog; its worker, waiting, is stopped and joined.
+void TestMainWindow::dialogDeletedWhileThreadWaits()
+{
+    SimModule module(QStringLiteral("HVX913:h1.0,f1.4"));
+    MainWindow window;
+    std::atomic<bool> workerReturned { false };
+    QPointer<ThreadDialog> dialog;
+    window.setDialogFactory(KeypadFunction, [&] {
+        dialog = new ThreadDialog(&window, &workerReturned);
+        return dialog;
+    });
+    QVERIFY(connectConsole(&window, &module));
+    QTRY_VERIFY(child<QPushButton>(&window, "showKeypadPB")->isEnabled());
+    child<QPushButton>(&window, "showKeypadPB")->click();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->worker->isRunning());
+    QVERIFY(!workerReturned);
+
+    child<QToolButton>(&window, "portClose761TB")->click();
+    QVERIFY(dialog.isNull());
+    QVERIFY(workerReturned);
 }
 
 void TestMainWindow::tabChangeDuringPingTest()
@@ -618,7 +722,7 @@ void TestMainWindow::tabChangeDuringPingTest()
     module.setSilent(true);
     TestWindow window;
     window.provideAllDialogs();
-    choosePort(&window, module.devicePath());
+    chooseConsolePort(&window, module.devicePath());
     QTRY_VERIFY(module.frameCount(0) >= 1);
     child<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(1);
     QCOMPARE(child<QLabel>(&window, "statusL")->text(), QStringLiteral("COM port closed"));
@@ -640,7 +744,7 @@ void TestMainWindow::tabChangeDuringPingTest()
 void TestMainWindow::portThatCannotOpen()
 {
     TestWindow window;
-    choosePort(&window, QStringLiteral("/nonexistent/ttyHV99"));
+    chooseConsolePort(&window, QStringLiteral("/nonexistent/ttyHV99"));
     QCOMPARE(window.warnings, QStringList { "Error...|Could not open specified COM port." });
     QCOMPARE(child<QLabel>(&window, "statusL")->text(), QStringLiteral("Could not open COM port"));
     QCOMPARE(child<QComboBox>(&window, "comPort761CB")->count(), 1);
@@ -676,7 +780,7 @@ void TestMainWindow::screenshot()
     TestWindow window;
     window.provideAllDialogs();
     window.show();
-    connectTo(&window, &module);
+    QVERIFY(connectConsole(&window, &module));
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX913:h1.0,f1.4"));
     auto *data = child<QLineEdit>(&window, "packetDataLE");
     data->setText(QStringLiteral("\\x01hello"));

@@ -224,15 +224,73 @@ private slots:
         QVERIFY(link.openPort());
     }
 
-    void closedDuringSendAndWait()
+    // A handler that runs inside a wait may close the port, reopen it or delete the interface:
+    // the wait ends at once with PortClosed, never takes a reply from a later opening, and the
+    // deletion waits until the wait has returned.
+    void endedDuringSendAndWait_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("action");
+        const QStringList actions { "close", "reopen", "delete", "close and delete" };
+        for (const QString &action : actions) {
+            QTest::addRow("console, %s", qPrintable(action)) << int(hvPacketInterface::Console) << action;
+            QTest::addRow("designer, %s", qPrintable(action)) << int(hvPacketInterface::Designer) << action;
+        }
+    }
+    void endedDuringSendAndWait()
+    {
+        QFETCH(int, edition);
+        QFETCH(QString, action);
+        auto *link = new hvPacketInterface(nullptr, sim->devicePath(), 115200, hvPacketInterface::Edition(edition));
+        QPointer<hvPacketInterface> alive(link);
+        QVERIFY(link->openPort());
+        sim->setReplyDelay(300);
+        QTimer::singleShot(50, link, [link, action] {
+            if (action != QLatin1String("delete"))
+                link->closePort();
+            if (action == QLatin1String("reopen"))
+                QVERIFY(link->openPort());
+            if (action.endsWith(QLatin1String("delete")))
+                link->deleteLater();
+        });
+        hvPacket_t ping = makePacket(0x00, "first");
+        hvPacket_t reply;
+        QCOMPARE(link->sendAndWait(&ping, &reply, 5000), int(hvPacketInterface::PortClosed));
+        QVERIFY(!alive.isNull());
+        if (action.endsWith(QLatin1String("delete"))) {
+            QVERIFY(!link->isOpen());
+            QTRY_VERIFY(alive.isNull());
+            return;
+        }
+        QCOMPARE(link->isOpen(), action == QLatin1String("reopen"));
+        delete link;
+    }
+
+    // A call made inside a wait is refused without sending, and the outer wait keeps its state:
+    // a report arriving after the refusal still stays queued until the outer wait ends.
+    void nestedSendAndWaitRefused()
     {
         hvPacketInterface link(nullptr, sim->devicePath(), 115200);
         QVERIFY(link.openPort());
-        sim->setSilent(true);
-        QTimer::singleShot(50, &link, [&] { link.closePort(); });
-        hvPacket_t ping = makePacket(0x00);
-        QCOMPARE(link.sendAndWait(&ping, nullptr, 5000), int(hvPacketInterface::Timeout));
-        QVERIFY(!link.isOpen());
+        sim->setReplyDelay(300);
+        QSignalSpy received(&link, &hvPacketInterface::recievedPacket);
+        int nested = -1;
+        QTimer::singleShot(50, &link, [&] {
+            hvPacket_t inner = makePacket(0x01);
+            nested = link.sendAndWait(&inner, nullptr, 2000);
+            sim->sendRaw(SimModule::frame(0x82, "temperature"));
+        });
+        hvPacket_t outer = makePacket(0x00, "outer");
+        hvPacket_t reply;
+        QCOMPARE(link.sendAndWait(&outer, &reply, 5000), int(hvPacketInterface::Reply));
+        QCOMPARE(nested, int(hvPacketInterface::WriteFailed));
+        QCOMPARE(packetPayload(reply), QByteArray("outer"));
+        QCOMPARE(received.count(), 0);
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(sim->frameCount(0x01), 0);
+
+        hvPacket_t version = makePacket(0x01);
+        QCOMPARE(link.sendAndWait(&version, &reply, 2000), int(hvPacketInterface::Reply));
     }
 
 private:

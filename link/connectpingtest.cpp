@@ -3,20 +3,11 @@
 #include <cstring>
 
 ConnectPingTest::ConnectPingTest(QObject *parent)
-    : QThread(parent)
+    : WorkerThread(parent)
 {
 }
 
-ConnectPingTest::~ConnectPingTest()
-{
-    stop();
-    wait();
-}
-
-void ConnectPingTest::stop()
-{
-    stopped = true;
-}
+ConnectPingTest::~ConnectPingTest() { stopAndWait(); }
 
 void ConnectPingTest::recievedPacket(hvPacket_t packet)
 {
@@ -26,17 +17,16 @@ void ConnectPingTest::recievedPacket(hvPacket_t packet)
 
 void ConnectPingTest::run()
 {
-    for (int attempt = 1; attempt <= MaxPings && !stopped; ++attempt) {
+    for (int attempt = 1; attempt <= MaxPings; ++attempt) {
         const QByteArray text = tr("init ping #%1").arg(attempt).toLatin1().left(HV_PACKET_MAX_DATA);
         hvPacket_t packet;
         packet.command = 0;
         packet.data_length = uint8_t(text.size());
         memcpy(packet.data, text.constData(), size_t(text.size()));
         emit sendPacket(packet);
-        msleep(PingIntervalMs);
-        if (pingReplied)
+        if (!pause(PingIntervalMs) || pingReplied)
             break;
     }
-    if (!stopped)
+    if (!isStopped())
         emit refreshModuleInfo();
 }

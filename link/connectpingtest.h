@@ -1,15 +1,15 @@
 #ifndef CONNECTPINGTEST_H
 #define CONNECTPINGTEST_H
 
-#include <QThread>
-
 #include <atomic>
 
 #include "hvpacket.h"
+#include "workerthread.h"
 
 // Pings a freshly opened module until it answers (at most 20 times, 150 ms apart), then asks
-// the console to read the module's version. Runs once per port opening.
-class ConnectPingTest : public QThread
+// its owner to read the module's version. Runs once per port opening; stopping it (its port is
+// gone) ends it at once without the version request.
+class ConnectPingTest : public WorkerThread
 {
     Q_OBJECT
 
@@ -19,9 +19,6 @@ public:
 
     explicit ConnectPingTest(QObject *parent = nullptr);
     ~ConnectPingTest() override;
-
-    // Ends the test after the current pause without asking for the version: its port is gone.
-    void stop();
 
 signals:
     void sendPacket(hvPacket_t packet);
@@ -35,7 +32,9 @@ protected:
 
 private:
     std::atomic<bool> pingReplied { false };
-    std::atomic<bool> stopped { false };
 };
+
+// The screen designer's name for the same test.
+using ModulePingTest = ConnectPingTest;
 
 #endif

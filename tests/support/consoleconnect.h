@@ -1,0 +1,17 @@
+// Drives the console window's packet port the way a user does, for the tests of the window and
+// of the dialogs it opens. Failures are told by a warning and a false result.
+#ifndef CONSOLECONNECT_H
+#define CONSOLECONNECT_H
+
+#include <QString>
+
+class QWidget;
+class SimModule;
+
+// Adds the path to the window's port chooser and picks it, as a user picks a listed port.
+void chooseConsolePort(QWidget *window, const QString &path);
+
+// Picks the module's port and waits (up to 10 s) until the ping test has ended on the open port.
+bool connectConsole(QWidget *window, SimModule *module);
+
+#endif
