@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <algorithm>
-
 #include "hvpacketinterface.h"
 #include "imagedata.h"
 #include "packetlogframe.h"
@@ -159,16 +157,9 @@ bool MainWindow::imageSendRunning() const
     return imageSender && imageSender->isRunning();
 }
 
-// Only a chunk that its sender still waits for is written; one it gave up on is dropped.
 void MainWindow::sendRawData(QByteArray data, QSharedPointer<RawWriteHandOff> handOff)
 {
-    if (!handOff || !handOff->claim())
-        return;
-    const int count = int(data.size());
-    qint64 unsent = count;
-    const bool ok = packetInterface->writeRaw(reinterpret_cast<const uint8_t *>(data.constData()), count)
-        && packetInterface->waitForWritten(handOff->writeLimitMs(), &unsent);
-    handOff->finish(ok, ok ? count : count - int(std::clamp<qint64>(unsent, 0, count)));
+    writeImageChunk(packetInterface, data, handOff.data());
 }
 
 void MainWindow::sendImageDone(bool ret, int size)

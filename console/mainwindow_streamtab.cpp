@@ -117,16 +117,23 @@ bool MainWindow::sendStreamBytes(const QByteArray &bytes)
     return ok;
 }
 
+// The sliders run from 0 to 100; each step sends the command and the new value.
+static QByteArray commandAndValue(int command, int value)
+{
+    const char bytes[] = { char(command), char(value) };
+    return QByteArray(bytes, sizeof bytes);
+}
+
 void MainWindow::brightnessChanged752(int ret)
 {
     ui->brightness752L->setText(tr("%1%").arg(ret));
-    sendStreamBytes(QByteArray { char(STREAM_BRIGHTNESS), char(ret) });
+    sendStreamBytes(commandAndValue(STREAM_BRIGHTNESS, ret));
 }
 
 void MainWindow::contrastChanged752(int ret)
 {
     ui->contrast752L->setText(tr("%1%").arg(ret));
-    sendStreamBytes(QByteArray { char(STREAM_CONTRAST), char(ret) });
+    sendStreamBytes(commandAndValue(STREAM_CONTRAST, ret));
 }
 
 void MainWindow::reboot752()

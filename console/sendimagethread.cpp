@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "hvpacketinterface.h"
 #include "imagedata.h"
 
 bool RawWriteHandOff::claim()
@@ -24,6 +25,17 @@ bool RawWriteHandOff::abandon()
 {
     int expected = Pending;
     return state.compare_exchange_strong(expected, Abandoned);
+}
+
+void writeImageChunk(hvPacketInterface *link, const QByteArray &data, RawWriteHandOff *handOff)
+{
+    if (!handOff || !handOff->claim())
+        return;
+    const int count = int(data.size());
+    qint64 unsent = count;
+    const bool ok = link->writeRaw(reinterpret_cast<const uint8_t *>(data.constData()), count)
+        && link->waitForWritten(handOff->writeLimitMs(), &unsent);
+    handOff->finish(ok, ok ? count : count - int(std::clamp<qint64>(unsent, 0, count)));
 }
 
 SendImageThread::SendImageThread(QObject *parent, QByteArray data, int linkSpeed)

@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+class hvPacketInterface;
+
 // One chunk handed from the image sender to the thread that writes it. Both sides hold it, so
 // an answer that comes after the sender gave up finds it alive; whoever moves it out of
 // Pending first decides whether the chunk is written or dropped.
@@ -39,6 +41,10 @@ private:
     QSemaphore answered;
 };
 Q_DECLARE_METATYPE(QSharedPointer<RawWriteHandOff>)
+
+// Writes a handed-over chunk unframed to the link, waits for it to leave within the hand-off's
+// limit and answers the sender; a chunk that its sender gave up on (or none) is dropped.
+void writeImageChunk(hvPacketInterface *link, const QByteArray &data, RawWriteHandOff *handOff);
 
 // Hands an image's bytes chunk by chunk to the GUI thread, which writes them to the packet
 // port, and waits for each write (at most ChunkAnswerMs) before the next. Reports the result

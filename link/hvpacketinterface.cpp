@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "serialdrain.h"
+
 hvPacketInterface::hvPacketInterface(QObject *parent, const QString &portName, int baud, Edition edition)
     : QObject(parent)
     , portName(portName)
@@ -98,6 +100,11 @@ bool hvPacketInterface::getPacket(hvPacket_t *out)
     return true;
 }
 
+bool hvPacketInterface::waitForWritten(int msecs, qint64 *unsent)
+{
+    return isOpen() && serialDrain(port, msecs, unsent);
+}
+
 void hvPacketInterface::onSerialDataReady()
 {
     if (!port || !ring || !queue)
@@ -130,7 +137,8 @@ void hvPacketInterface::deliverQueued()
 
 void hvPacketInterface::onSerialError(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::NoError)
+    // A wait that ran out (waitForWritten) is told by its caller; the line itself is sound.
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
         return;
     emit portError(port ? port->errorString() : tr("Serial port error"));
 }

@@ -10,7 +10,7 @@
 #include <QSerialPort>
 
 // Returns true when every byte has left the program within msecs; *unsent, when given, gets
-// the count of bytes that had not left at the end (all written bytes when the port went away).
+// the count of bytes that had not left when the wait ended.
 inline bool serialDrain(QSerialPort *serialPort, int msecs, qint64 *unsent = nullptr)
 {
     // Input handled while waiting may close the port.
@@ -25,6 +25,9 @@ inline bool serialDrain(QSerialPort *serialPort, int msecs, qint64 *unsent = nul
     if (!drained && port && port->isOpen()) {
         left = port->bytesToWrite();
         port->clear(QSerialPort::Output);
+        // Running out of time is this wait's own result, not a fault of the port.
+        if (port->error() == QSerialPort::TimeoutError)
+            port->clearError();
     }
     if (unsent)
         *unsent = drained ? 0 : left;

@@ -502,7 +502,8 @@ static QByteArray testPixels(int width, int height)
 
 static QByteArray bytes913(int option, int x, int y, int width, int height)
 {
-    return QByteArray { 2, char(option), char(x), char(y), char(width), char(height) };
+    const char data[] = { 2, char(option), char(x), char(y), char(width), char(height) };
+    return QByteArray(data, sizeof data);
 }
 
 static QByteArray randomBytes(int count, unsigned seed)
