@@ -113,6 +113,10 @@ uint32_t resolveModulePath(const char *modulePath, char *hostPath, uint32_t host
     if (status != GFX_OK)
         return status;
     const char *root = drive == GFX_DRIVE_SD ? gfxDriveSdRoot : gfxDriveFlashRoot;
+    // An empty root (never set, or refused as too long) would put the drive at the host's
+    // file-system root.
+    if (root[0] == '\0')
+        return GFX_ERR_FILE_NOT_FOUND;
     const size_t rootLength = strlen(root), nameLength = strlen(name);
     if (rootLength + 1 + nameLength + 1 > hostPathSize)
         return GFX_ERR_FILE_NOT_FOUND;

@@ -5,7 +5,7 @@
    and refused with GFX_ERR_FILE_NOT_FOUND when they name no file, are longer than a module
    path may be, or would leave their drive's folder (a ".." part, or an absolute part after
    the drive). Folders and paths are UTF-8 throughout; host paths are as long as the host
-   allows. */
+   allows. A drive whose root is empty (never set, or too long to store) opens nothing. */
 #ifndef GFXFILE_H
 #define GFXFILE_H
 
@@ -40,7 +40,7 @@ extern char gfxDriveFlashRoot[GFX_HOST_PATH_MAX];
 extern char gfxDriveSdRoot[GFX_HOST_PATH_MAX];
 
 // Replaces both roots; 0 when both folders exist, else GFX_ERR_STORAGE. A folder too long for
-// the host is stored empty.
+// the host is stored empty, which leaves its drive unusable.
 uint32_t setDriveRoots(const char *flashFolder, const char *sdFolder);
 uint32_t gfxDriveOf(const char *path, uint32_t defaultDrive);
 uint32_t gfxNormalizePath(const char *modulePath, uint32_t defaultDrive, uint32_t *drive,

@@ -23,6 +23,12 @@ constexpr uint32_t kRasterPad = 1024 * 1024;
 // far below both, and the limits keep a crafted font from recursing or exploding.
 constexpr int kMaxComponentDepth = 16;
 constexpr int64_t kMaxGlyphVertices = 16384;
+// Lookups plus pair-adjustment subtables that one kerning query walks through; real fonts use a
+// few dozen, and the limit keeps a crafted font from making every glyph pair take seconds.
+constexpr uint32_t kMaxKerningSteps = 8192;
+// The rasteriser keeps outline coordinates in 16 bits, also after placing a composite's parts.
+constexpr double kMinCoordinate = -32768.0;
+constexpr double kMaxCoordinate = 32767.0;
 // Largest scratch cell one draw may allocate.
 constexpr int64_t kMaxCellBytes = 16 * 1024 * 1024;
 
@@ -50,6 +56,26 @@ Table findTable(const uint8_t *d, uint32_t fontStart, const char *tag)
     return Table{0, 0};
 }
 
+// The range of every coordinate of a glyph's outline vertices, control points included; empty
+// (low above high) for a glyph without vertices.
+struct Bounds
+{
+    double minX = 1, maxX = 0, minY = 1, maxY = 0;
+    bool empty() const { return minX > maxX; }
+    void add(double x, double y)
+    {
+        if (empty()) {
+            minX = maxX = x;
+            minY = maxY = y;
+            return;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+};
+
 struct GlyphCheck
 {
     const uint8_t *d;
@@ -59,6 +85,7 @@ struct GlyphCheck
     int locaFormat;
     int numGlyphs;
     std::vector<int64_t> vertices;   // -1 not yet checked, -2 being checked
+    std::vector<Bounds> bounds;
 };
 
 bool glyphRange(const GlyphCheck &c, int glyph, uint32_t *start, uint32_t *end)
@@ -78,7 +105,8 @@ bool glyphRange(const GlyphCheck &c, int glyph, uint32_t *start, uint32_t *end)
 
 // Walks a simple outline as the rasteriser does and returns the vertices it will allocate,
 // or -1 when the outline runs past its glyph or would start more contours than it declares.
-int64_t simpleGlyphVertices(const uint8_t *d, uint32_t g, uint32_t end, int contours)
+// The points' coordinates go into bounds, with 0 for the unused control points of lines.
+int64_t simpleGlyphVertices(const uint8_t *d, uint32_t g, uint32_t end, int contours, Bounds *bounds)
 {
     uint64_t at = uint64_t(g) + 10 + 2 * uint64_t(contours);
     if (at + 2 > end)
@@ -103,6 +131,7 @@ int64_t simpleGlyphVertices(const uint8_t *d, uint32_t g, uint32_t end, int cont
         }
         flags[size_t(i)] = flag;
     }
+    const uint64_t coordinates = at;
     for (int axis = 0; axis < 2; ++axis) {
         const uint8_t shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;
         for (int i = 0; i < n; ++i) {
@@ -114,6 +143,28 @@ int64_t simpleGlyphVertices(const uint8_t *d, uint32_t g, uint32_t end, int cont
     }
     if (at > end)
         return -1;
+    // The coordinates as the rasteriser decodes them: deltas summed, each point cut to 16 bits.
+    std::vector<int16_t> xs(static_cast<size_t>(n));
+    at = coordinates;
+    for (int axis = 0; axis < 2; ++axis) {
+        const uint8_t shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;
+        int32_t v = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t f = flags[size_t(i)];
+            if (f & shortBit) {
+                v += (f & sameBit) ? d[at] : -int32_t(d[at]);
+                at += 1;
+            } else if (!(f & sameBit)) {
+                v += int16_t(be16(d + at));
+                at += 2;
+            }
+            if (axis == 0)
+                xs[size_t(i)] = int16_t(v);
+            else
+                bounds->add(xs[size_t(i)], int16_t(v));
+        }
+    }
+    bounds->add(0, 0);
     int started = 0, j = 0, nextMove = 0;
     for (int i = 0; i < n; ++i) {
         if (nextMove != i)
@@ -132,6 +183,45 @@ int64_t simpleGlyphVertices(const uint8_t *d, uint32_t g, uint32_t end, int cont
     return int64_t(n) + 2 * int64_t(contours);
 }
 
+// Places a component's vertices as the rasteriser does (its 2 x 2 matrix, each axis scaled by
+// the length of its matrix column, then the offset) and adds where they land to bounds. False
+// when a placed coordinate would not fit the rasteriser's 16 bits.
+bool placeComponent(const uint8_t *d, uint16_t flags, uint64_t arguments, uint64_t transform,
+                    const Bounds &part, Bounds *bounds)
+{
+    double m[6] = {1, 0, 0, 1, 0, 0};
+    if (flags & 1) {
+        m[4] = int16_t(be16(d + arguments));
+        m[5] = int16_t(be16(d + arguments + 2));
+    } else {
+        m[4] = int8_t(d[arguments]);
+        m[5] = int8_t(d[arguments + 1]);
+    }
+    auto f2dot14 = [d](uint64_t at) { return int16_t(be16(d + at)) / 16384.0; };
+    if (flags & (1 << 3)) {
+        m[0] = m[3] = f2dot14(transform);
+    } else if (flags & (1 << 6)) {
+        m[0] = f2dot14(transform);
+        m[3] = f2dot14(transform + 2);
+    } else if (flags & (1 << 7)) {
+        for (int i = 0; i < 4; ++i)
+            m[i] = f2dot14(transform + 2 * uint64_t(i));
+    }
+    const double sx = std::sqrt(m[0] * m[0] + m[1] * m[1]);
+    const double sy = std::sqrt(m[2] * m[2] + m[3] * m[3]);
+    // A linear map takes its extremes over a box at the box's corners.
+    for (const double x : {part.minX, part.maxX}) {
+        for (const double y : {part.minY, part.maxY}) {
+            const double px = sx * (m[0] * x + m[2] * y + m[4]);
+            const double py = sy * (m[1] * x + m[3] * y + m[5]);
+            if (px < kMinCoordinate || px > kMaxCoordinate || py < kMinCoordinate || py > kMaxCoordinate)
+                return false;
+            bounds->add(px, py);
+        }
+    }
+    return true;
+}
+
 int64_t glyphVertices(GlyphCheck &c, int glyph, int depth)
 {
     if (glyph >= c.numGlyphs)
@@ -144,12 +234,13 @@ int64_t glyphVertices(GlyphCheck &c, int glyph, int depth)
     if (!glyphRange(c, glyph, &g, &end))
         return -1;
     int64_t total = 0;
+    Bounds bounds;
     if (g != end) {
         if (g > end || uint64_t(g) + 10 > end)
             return -1;
         const int contours = int16_t(be16(c.d + g));
         if (contours > 0) {
-            total = simpleGlyphVertices(c.d, g, end, contours);
+            total = simpleGlyphVertices(c.d, g, end, contours, &bounds);
         } else if (contours < 0) {
             c.vertices[size_t(glyph)] = -2;
             uint64_t at = uint64_t(g) + 10;
@@ -161,7 +252,9 @@ int64_t glyphVertices(GlyphCheck &c, int glyph, int depth)
                 const uint16_t component = be16(c.d + at + 2);
                 if (!(flags & 2))
                     return -1;
+                const uint64_t arguments = at + 4;
                 at += 4 + ((flags & 1) ? 4 : 2);
+                const uint64_t transform = at;
                 if (flags & (1 << 3))
                     at += 2;
                 else if (flags & (1 << 6))
@@ -174,6 +267,9 @@ int64_t glyphVertices(GlyphCheck &c, int glyph, int depth)
                 total = part < 0 ? -1 : total + part;
                 if (total > kMaxGlyphVertices)
                     total = -1;
+                if (part > 0 && !placeComponent(c.d, flags, arguments, transform,
+                                                c.bounds[size_t(component)], &bounds))
+                    total = -1;
                 more = flags & (1 << 5);
             }
         }
@@ -181,6 +277,7 @@ int64_t glyphVertices(GlyphCheck &c, int glyph, int depth)
     if (total < 0 || total > kMaxGlyphVertices)
         return -1;
     c.vertices[size_t(glyph)] = total;
+    c.bounds[size_t(glyph)] = bounds;
     return total;
 }
 
@@ -194,7 +291,8 @@ bool glyphsUsable(const stbtt_fontinfo &info, const uint8_t *d, uint32_t size, T
         return false;
     GlyphCheck c{d, glyf.offset, uint32_t(std::min<uint64_t>(uint64_t(glyf.offset) + glyf.length, size)),
                  loca.offset, info.indexToLocFormat, info.numGlyphs,
-                 std::vector<int64_t>(size_t(info.numGlyphs), -1)};
+                 std::vector<int64_t>(size_t(info.numGlyphs), -1),
+                 std::vector<Bounds>(size_t(info.numGlyphs))};
     for (int glyph = 0; glyph < info.numGlyphs; ++glyph)
         if (glyphVertices(c, glyph, 0) < 0)
             return false;
@@ -216,7 +314,8 @@ bool characterMapUsable(const uint8_t *d, uint32_t size, uint32_t indexMap)
 }
 
 // The class matrix of pair positioning is indexed by 32-bit products; every other read of the
-// positioning lookups stays within the padding.
+// positioning lookups stays within the padding. Every kerning query walks all lookups and every
+// subtable of the pair-adjustment ones, so their number is bounded too.
 bool positioningUsable(const uint8_t *d, uint32_t size, uint32_t gpos)
 {
     if (!gpos)
@@ -226,6 +325,14 @@ bool positioningUsable(const uint8_t *d, uint32_t size, uint32_t gpos)
         return true;
     const uint8_t *lookupList = table + be16(table + 8);
     const int lookups = be16(lookupList);
+    uint32_t steps = uint32_t(lookups);
+    for (int i = 0; i < lookups && steps <= kMaxKerningSteps; ++i) {
+        const uint8_t *lookup = lookupList + be16(lookupList + 2 + 2 * i);
+        if (be16(lookup) == 2)
+            steps += be16(lookup + 4);
+    }
+    if (steps > kMaxKerningSteps)
+        return false;
     for (int i = 0; i < lookups; ++i) {
         const uint8_t *lookup = lookupList + be16(lookupList + 2 + 2 * i);
         if (be16(lookup) != 2)

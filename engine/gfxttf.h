@@ -3,8 +3,9 @@
 
    Font files are outside input. Before a font reaches the rasteriser (which trusts every
    offset it reads) its structure is checked: table directory, character map, glyph locations,
-   every glyph outline and composite chain, metrics and pair positioning; a font that fails
-   loads with GFX_ERR_FILE_FORMAT. The rasteriser reads from a copy followed by zero padding
+   every glyph outline and composite chain (with where its parts are placed), metrics and pair
+   positioning (with how much a kerning query walks); a font that fails loads with
+   GFX_ERR_FILE_FORMAT. The rasteriser reads from a copy followed by zero padding
    that covers every 16-bit offset chain it can follow from a checked anchor. Slot 0 holds the
    built-in font for the whole run. */
 #ifndef GFXTTF_H

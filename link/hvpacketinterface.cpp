@@ -87,7 +87,7 @@ bool hvPacketInterface::transmitPacket(hvPacket_t *packet)
 
 bool hvPacketInterface::writeRaw(const uint8_t *bytes, int length)
 {
-    if (!isOpen())
+    if (!isOpen() || length < 0)
         return false;
     return port->write(reinterpret_cast<const char *>(bytes), length) == length;
 }

@@ -220,18 +220,20 @@ int glyphWidth(const FontFileData &font, int code)
     return record ? record[1] : 0;
 }
 
-QImage glyphImage(const FontFileData &font, int code)
+QImage glyphImage(const FontFileData &font, int code, QSize cell)
 {
     const FontFileHeader &h = font.header;
     const uint8_t *record = recordOf(font, code);
-    if (!record)
+    if (!record || cell.isEmpty())
         return QImage();
-    QImage image(h.glyphWidth + h.trimLeft, h.glyphHeight + h.trimTop, QImage::Format_RGB32);
+    QImage image(cell, QImage::Format_RGB32);
     image.fill(Qt::white);
     const uint8_t *packed = record + 2;
-    for (int y = 0; y < h.glyphHeight; ++y) {
+    const int rows = std::min(int(h.glyphHeight), cell.height() - h.trimTop);
+    const int columns = std::min(int(h.glyphWidth), cell.width() - h.trimLeft);
+    for (int y = 0; y < rows; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y + h.trimTop));
-        for (int x = 0; x < h.glyphWidth; ++x) {
+        for (int x = 0; x < columns; ++x) {
             const int grey = hvfGreyOfShade(hvfShadeAt(packed, size_t(y) * h.glyphWidth + size_t(x)));
             line[x + h.trimLeft] = qRgb(grey, grey, grey);
         }

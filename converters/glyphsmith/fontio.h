@@ -56,11 +56,12 @@ struct FontFileData {
 
 // Checks data as a font file; false with *error naming the fault.
 bool parseFontFile(const QByteArray &data, FontFileData *font, QString *error);
-// The record of code: its flags, width and glyph as a (glyph width + left trim) x (glyph height +
-// top trim) grey image with the glyph placed at the trims. Code must lie in the file's range.
+// The record of code: its flags, width and glyph as a grey image of the cell's size with the
+// glyph placed at the trims and cut to the cell (a null image for an empty cell). The image is
+// never larger than the cell, whatever the file's trims ask for. Code must lie in the file's range.
 uint8_t glyphFlags(const FontFileData &font, int code);
 int glyphWidth(const FontFileData &font, int code);
-QImage glyphImage(const FontFileData &font, int code);
+QImage glyphImage(const FontFileData &font, int code, QSize cell);
 
 } // namespace glyphsmith
 

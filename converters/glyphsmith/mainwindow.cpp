@@ -231,6 +231,9 @@ void MainWindow::applyFontFile(const FontFileData &file, const QFont *storedFont
         ui->spaceRightSB->setValue(h.spaceRight);
         ui->spaceBelowSB->setValue(h.spaceBelow);
     }
+    // Stored glyphs go straight into the cell they are cut to: a file's trims alone could ask
+    // for far more image memory than the file holds.
+    calcMaxCharSize();
     const uint8_t wanted = storedFont ? HVF_GLYPH_CUSTOM : HVF_GLYPH_PRESENT;
     for (int code = h.firstChar; code < h.endChar; ++code) {
         if (!(glyphFlags(file, code) & wanted))
@@ -238,7 +241,7 @@ void MainWindow::applyFontFile(const FontFileData &file, const QFont *storedFont
         GlyphSlot &slot = glyphSlots[size_t(code)];
         slot.custom = true;
         slot.propWidth = glyphWidth(file, code);
-        slot.image = glyphImage(file, code);
+        slot.image = glyphImage(file, code, cellSize());
     }
     updateTable();
     {

@@ -1,5 +1,6 @@
 // The console's window driven offscreen: the routing table with signal spies, and end to end
 // against the simulated module on a pseudo-terminal.
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "moduleversion.h"
 #include "pngdump.h"
 #include "portscombobox.h"
+#include "simboard.h"
 #include "serialportenumerator.h"
 #include "simmodule.h"
 #include "testpackets.h"
@@ -189,6 +191,8 @@ private slots:
     void tabChangeDuringPingTest();
     void portThatCannotOpen();
     void chooserListsLinkedModule();
+    void layoutStretches_data();
+    void layoutStretches();
     void screenshot();
 
 private:
@@ -665,6 +669,9 @@ void TestMainWindow::closing()
 void TestMainWindow::registeredDialog()
 {
     SimModule module(QStringLiteral("HVX913:h1.0,f1.4"));
+    module.board().setSubHandler(1, [](SimBoard &, const SimFrame &request, QList<QByteArray> &out) {
+        out.append(SimModule::frame(0x65, request.data));
+    });
     MainWindow window;
     std::atomic<bool> workerReturned { false };
     QPointer<PortProbeDialog> dialog;
@@ -772,6 +779,59 @@ void TestMainWindow::chooserListsLinkedModule()
     QVERIFY(index > 0);
     chooser->setCurrentIndex(index);
     QTRY_COMPARE(child<QLineEdit>(&window, "moduleInfoLE")->text(), QStringLiteral("HVX761:h1.5,f2.1"));
+}
+
+// The layouts that share their room out by stretch factors, measured at the window's own size:
+// for each, the item widths (or heights) in layout order.
+void TestMainWindow::layoutStretches_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QList<int>>("stretches");
+    QTest::newRow("packet tab") << 0 << QByteArray("packetHL") << QList<int>{0, 10};
+    QTest::newRow("stream tab") << 1 << QByteArray("horizontalLayout_23") << QList<int>{1, 5};
+    QTest::newRow("data flow") << 1 << QByteArray("verticalLayout_22") << QList<int>{1, 2, 3};
+    QTest::newRow("about page") << 2 << QByteArray("verticalLayout_5") << QList<int>{1, 5, 1};
+    QTest::newRow("build date") << 2 << QByteArray("horizontalLayout_7") << QList<int>{1, 2, 1};
+}
+
+void TestMainWindow::layoutStretches()
+{
+    QFETCH(int, tab);
+    QFETCH(QByteArray, layout);
+    QFETCH(QList<int>, stretches);
+    TestWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(1220, 775));
+    child<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(tab);
+    auto *box = window.findChild<QBoxLayout *>(QLatin1String(layout));
+    QVERIFY(box);
+    box->activate();
+    QCOMPARE(box->count(), stretches.size());
+    const bool horizontal = box->direction() == QBoxLayout::LeftToRight;
+    auto along = [horizontal](QSize size) { return horizontal ? size.width() : size.height(); };
+    // Items of stretch 0 keep their size hint; the others share the rest in proportion to their
+    // stretch, except where an item's minimum size holds it larger.
+    auto atMinimum = [&](int i) {
+        return along(box->itemAt(i)->geometry().size()) <= along(box->itemAt(i)->minimumSize()) + 1;
+    };
+    double unit = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        if (stretches[i] > 0 && !atMinimum(i))
+            unit = qMax(unit, double(along(box->itemAt(i)->geometry().size())) / stretches[i]);
+    }
+    QVERIFY(unit > 0);
+    for (int i = 0; i < box->count(); ++i) {
+        const int size = along(box->itemAt(i)->geometry().size());
+        const QString what = QStringLiteral("item %1: %2 px, %3 px a stretch unit").arg(i).arg(size).arg(unit);
+        if (stretches[i] == 0)
+            QVERIFY2(size == along(box->itemAt(i)->sizeHint()), qPrintable(what));
+        else if (atMinimum(i))
+            QVERIFY2(size >= stretches[i] * unit - 2, qPrintable(what));
+        else
+            QVERIFY2(qAbs(size - stretches[i] * unit) <= 2, qPrintable(what));
+    }
 }
 
 void TestMainWindow::screenshot()

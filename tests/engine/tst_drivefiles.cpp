@@ -26,6 +26,8 @@ private slots:
     void refusedOpens();
     void escapingPathsNeverReachOutside();
     void nonAsciiFolders();
+    void emptyRootOpensNothing_data();
+    void emptyRootOpensNothing();
 
 private:
     QByteArray writeHostFile(const QString &relative, const QByteArray &bytes);
@@ -307,6 +309,59 @@ void TestDriveFiles::nonAsciiFolders()
     QCOMPARE(gfxFileOpen("a:/none.bin", GFX_FILE_APPEND, &file), uint32_t(GFX_OK));
     gfxFileClose(file);
     QVERIFY(QFile::exists(QString::fromUtf8(flash) + QStringLiteral("/none.bin")));
+}
+
+void TestDriveFiles::emptyRootOpensNothing_data()
+{
+    QTest::addColumn<QByteArray>("flashFolder");
+    QTest::newRow("never set") << QByteArray();
+    QTest::newRow("empty folder") << QByteArray("");
+    QTest::newRow("too long to store") << QByteArray(GFX_HOST_PATH_MAX + 10, 'x');
+}
+
+// A drive without a root must not fall back to the host's file-system root, where a module path
+// would name any host file.
+void TestDriveFiles::emptyRootOpensNothing()
+{
+    QFETCH(QByteArray, flashFolder);
+    // Module paths are folded to lower case, so the host folder they could reach must be too.
+    const QString host = QDir::tempPath() + QStringLiteral("/hv-drive-")
+        + QString::number(QCoreApplication::applicationPid());
+    if (host != host.toLower())
+        QSKIP("the temporary folder's path is not in lower case");
+    QVERIFY(QDir().mkpath(host));
+    const auto removeHost = qScopeGuard([&] { QDir(host).removeRecursively(); });
+    QFile hostFile(host + QStringLiteral("/hostname"));
+    QVERIFY(hostFile.open(QIODevice::WriteOnly));
+    hostFile.write("host");
+    hostFile.close();
+
+    if (flashFolder.isNull())
+        gfxDriveFlashRoot[0] = '\0';
+    else
+        setDriveRoots(flashFolder.constData(), m_sd.constData());
+    QCOMPARE(QByteArray(gfxDriveFlashRoot), QByteArray());
+    const QByteArray existing = "a:" + host.toUtf8().mid(1) + "/hostname";
+    const QByteArray created = "a:" + host.toUtf8().mid(1) + "/created.bin";
+    for (const QByteArray &path : {existing, created, QByteArray("a:etc/hostname")}) {
+        GfxFile *file = nullptr;
+        uint32_t size = 0;
+        char resolved[GFX_HOST_PATH_MAX];
+        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_READ, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_CREATE, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_APPEND, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QVERIFY(!file);
+        QCOMPARE(gfxFileSize(path.constData(), &size), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QCOMPARE(resolveModulePath(path.constData(), resolved, sizeof(resolved)), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QCOMPARE(resolved[0], '\0');
+    }
+    QVERIFY(!QFile::exists(host + QStringLiteral("/created.bin")));
+    QCOMPARE(hostFile.size(), qint64(4));
+
+    // The other drive keeps working.
+    GfxFile *file = nullptr;
+    QCOMPARE(gfxFileOpen("b:/still.bin", GFX_FILE_CREATE, &file), uint32_t(GFX_OK));
+    gfxFileClose(file);
 }
 
 QTEST_GUILESS_MAIN(TestDriveFiles)

@@ -53,7 +53,95 @@ QSize extent(const QByteArray &text, uint8_t slot = 0, uint8_t size = 20, uint8_
     return QSize(int(w), int(h));
 }
 
+QByteArray be16(int v)
+{
+    const char bytes[2] = {char(v >> 8), char(v)};
+    return QByteArray(bytes, 2);
+}
+
+QByteArray be32(uint32_t v) { return be16(int(v >> 16)) + be16(int(v & 0xFFFF)); }
+
+// One part of a composite glyph: a glyph placed at an offset, scaled when scale (2.14 fixed
+// point) is not 0.
+struct Component
+{
+    int glyph;
+    int dx;
+    int dy;
+    int scale = 0;
+};
+
+// A small TrueType font crafted as an attacker would: 'A' and 'B' are squares of 500 x 700
+// units (glyphs 1 and 2); 'C', 'D'... are the composites given (glyphs 3, 4...). With lookups,
+// a positioning table of that many lookups that all share one pair-adjustment lookup of
+// `subtables` subtables, none of which ever matches.
+QByteArray craftedFont(const QList<QList<Component>> &composites, int lookups = 0, int subtables = 0)
+{
+    const int glyphs = 3 + int(composites.size());
+    QList<QByteArray> outlines{QByteArray()};
+    const QByteArray square = be16(1) + be16(0) + be16(0) + be16(500) + be16(700) + be16(3) + be16(0)
+        + QByteArray(4, '\x01') + be16(0) + be16(500) + be16(0) + be16(-500) + be16(0) + be16(0)
+        + be16(700) + be16(0);
+    outlines << square << square;
+    for (const QList<Component> &parts : composites) {
+        // The box a composite declares is what the rasteriser sizes its bitmap by; it may lie.
+        QByteArray glyph = be16(-1) + be16(0) + be16(0) + be16(500) + be16(700);
+        for (int i = 0; i < parts.size(); ++i) {
+            const Component &c = parts[i];
+            const int flags = 1 | 2 | (c.scale ? 8 : 0) | (i + 1 < parts.size() ? 0x20 : 0);
+            glyph += be16(flags) + be16(c.glyph) + be16(c.dx) + be16(c.dy);
+            if (c.scale)
+                glyph += be16(c.scale);
+        }
+        outlines << glyph;
+    }
+    QByteArray glyf, loca = be16(0);
+    for (const QByteArray &outline : outlines) {
+        glyf += outline;
+        loca += be16(int(glyf.size() / 2));
+    }
+    QByteArray head(54, '\0');
+    head.replace(0, 4, be32(0x00010000));
+    head.replace(18, 2, be16(1000));
+    QByteArray hhea(36, '\0');
+    hhea.replace(0, 4, be32(0x00010000));
+    hhea.replace(4, 2, be16(800));
+    hhea.replace(6, 2, be16(-200));
+    hhea.replace(34, 2, be16(glyphs));
+    QByteArray hmtx, ids;
+    for (int g = 0; g < glyphs; ++g)
+        hmtx += be16(600) + be16(0);
+    for (int g = 1; g < glyphs; ++g)
+        ids += be16(g);
+    const QByteArray cmap = be16(0) + be16(1) + be16(3) + be16(1) + be32(12) + be16(6)
+        + be16(10 + int(ids.size())) + be16(0) + be16('A') + be16(glyphs - 1) + ids;
+    QList<std::pair<QByteArray, QByteArray>> tables{
+        {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx},
+        {"loca", loca}, {"maxp", be32(0x00005000) + be16(glyphs)}};
+    if (lookups > 0) {
+        QByteArray gpos = be32(0x00010000) + be16(0) + be16(0) + be16(10) + be16(lookups);
+        for (int i = 0; i < lookups; ++i)
+            gpos += be16(2 + 2 * lookups);
+        gpos += be16(2) + be16(0) + be16(subtables);
+        // Each subtable offset points back at the offsets themselves: a format and coverage
+        // that never match, so every query walks every subtable.
+        for (int k = 0; k < subtables; ++k)
+            gpos += be16(6);
+        tables.append({"GPOS", gpos});
+    }
+    QByteArray font = be32(0x00010000) + be16(int(tables.size())) + QByteArray(6, '\0');
+    uint32_t offset = uint32_t(12 + 16 * tables.size());
+    QByteArray data;
+    for (const auto &[tag, table] : tables) {
+        font += tag + be32(0) + be32(offset + uint32_t(data.size())) + be32(uint32_t(table.size()));
+        data += table + QByteArray((4 - table.size() % 4) % 4, '\0');
+    }
+    return font + data;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Component)
 
 class TestFontSlots : public QObject
 {
@@ -75,6 +163,10 @@ private slots:
     void blendingAndColour();
     void utf16Text();
     void readerBounds();
+    void craftedKerning_data();
+    void craftedKerning();
+    void craftedComposites_data();
+    void craftedComposites();
     void fuzzFontFiles();
     void showcase();
 
@@ -394,14 +486,75 @@ void TestFontSlots::readerBounds()
     QCOMPARE(io.mode, uint32_t(GFXTTF_IO_CLOSED));
 }
 
+void TestFontSlots::craftedKerning_data()
+{
+    QTest::addColumn<int>("lookups");
+    QTest::addColumn<int>("subtables");
+    QTest::addColumn<uint>("status");
+    QTest::newRow("a few") << 12 << 40 << uint(GFX_OK);
+    QTest::newRow("one lookup, every subtable") << 1 << 65535 << uint(GFX_ERR_FILE_FORMAT);
+    QTest::newRow("every lookup, no subtables") << 32766 << 0 << uint(GFX_ERR_FILE_FORMAT);
+    QTest::newRow("every lookup sharing every subtable") << 32766 << 65535 << uint(GFX_ERR_FILE_FORMAT);
+}
+
+// Each kerning query walks every lookup and every pair-adjustment subtable: a font may not ask
+// for billions of steps per glyph pair.
+void TestFontSlots::craftedKerning()
+{
+    QFETCH(int, lookups);
+    QFETCH(int, subtables);
+    QFETCH(uint, status);
+    const QByteArray path = putFile(QStringLiteral("kerning.ttf"), craftedFont({}, lookups, subtables));
+    QCOMPARE(gfxttf_LoadSlot(3, 0, path.constData()), uint32_t(status));
+    QCOMPARE(gfxttf_SlotLoaded(3), status == GFX_OK);
+    if (status == GFX_OK) {
+        QVERIFY(extent("AB", 3).width() > extent("A", 3).width());
+        TestCanvas canvas(160, 64);
+        QCOMPARE(draw(canvas, "ABABAB", 0x12, 80, 32, 3), uint32_t(GFX_OK));
+    }
+}
+
+void TestFontSlots::craftedComposites_data()
+{
+    QTest::addColumn<QList<QList<Component>>>("composites");
+    QTest::addColumn<uint>("status");
+    const int twice = 0x7FFF;   // just under 2 in 2.14 fixed point
+    QTest::newRow("placed inside the range") << QList<QList<Component>>{{{1, 1000, -500}, {2, -1000, 200}}} << uint(GFX_OK);
+    QTest::newRow("scaled inside the range") << QList<QList<Component>>{{{1, 2000, 0, twice}}} << uint(GFX_OK);
+    QTest::newRow("past the top") << QList<QList<Component>>{{{1, 0, 0}, {2, 0, 32500}}} << uint(GFX_ERR_FILE_FORMAT);
+    QTest::newRow("past the right") << QList<QList<Component>>{{{1, 32767, 0}}} << uint(GFX_ERR_FILE_FORMAT);
+    QTest::newRow("mirrored past the left") << QList<QList<Component>>{{{1, -32768, 0, -0x4000}}} << uint(GFX_ERR_FILE_FORMAT);
+    // The offset is scaled with the outline: 2 x (2 x 500 + 16000) units.
+    QTest::newRow("scale applied to the offset") << QList<QList<Component>>{{{1, 16000, 0, twice}}} << uint(GFX_ERR_FILE_FORMAT);
+    QTest::newRow("nested, each step inside") << QList<QList<Component>>{{{1, 20000, 0}}, {{3, 20000, 0}}} << uint(GFX_ERR_FILE_FORMAT);
+}
+
+// The rasteriser keeps placed outline coordinates in 16 bits; a composite that would place them
+// beyond is refused before any text is drawn with it.
+void TestFontSlots::craftedComposites()
+{
+    QFETCH(QList<QList<Component>>, composites);
+    QFETCH(uint, status);
+    const QByteArray path = putFile(QStringLiteral("composite.ttf"), craftedFont(composites));
+    QCOMPARE(gfxttf_LoadSlot(3, 0, path.constData()), uint32_t(status));
+    QCOMPARE(gfxttf_SlotLoaded(3), status == GFX_OK);
+    TestCanvas canvas(400, 64);
+    const uint32_t drawn = draw(canvas, "ABCD", GFXTTF_ALIGN_LEFT | GFXTTF_ALIGN_TOP, 0, 0, 3, 10);
+    QCOMPARE(drawn, status == GFX_OK ? uint32_t(GFX_OK) : uint32_t(GFX_ERR_FONT_NOT_LOADED));
+    QVERIFY(canvas.guardsIntact());
+}
+
 void TestFontSlots::fuzzFontFiles()
 {
-    // Random bytes, real fonts with random bytes changed, and cut fonts: each load either fails
-    // with a status and leaves the slot empty, or gives a font that measures and draws.
+    // Random bytes, real and crafted fonts with random bytes changed, and cut fonts: each load
+    // either fails with a status and leaves the slot empty, or gives a font that measures and
+    // draws.
     QRandomGenerator random(20261214);
     TestCanvas canvas(160, 64);
+    const QByteArray kerningWalk = craftedFont({}, 32766, 65535);
+    const QByteArray farComposite = craftedFont({{{1, 0, 0}, {2, 32767, 0}}});
     int loaded = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
         QByteArray bytes;
         if (i % 4 == 0) {
             bytes.resize(random.bounded(0, 4096));
@@ -410,10 +563,17 @@ void TestFontSlots::fuzzFontFiles()
             if (i % 8 == 0 && bytes.size() >= 4)
                 memcpy(bytes.data(), "\x00\x01\x00\x00", 4);
         } else {
-            bytes = i % 8 == 5 ? m_second : m_builtin;
+            // The crafted fonts change little, if at all, so that their attack mostly survives.
+            const bool crafted = i % 8 == 2 || i % 8 == 6;
+            switch (i % 8) {
+            case 2: bytes = kerningWalk; break;
+            case 5: bytes = m_second; break;
+            case 6: bytes = farComposite; break;
+            default: bytes = m_builtin; break;
+            }
             if (i % 4 == 3)
                 bytes.truncate(random.bounded(12, int(bytes.size())));
-            const int flips = random.bounded(1, 40);
+            const int flips = crafted ? random.bounded(0, 4) : random.bounded(1, 40);
             // Most changes land in the table directory and the tables' headers, where they do
             // the most damage; the rest anywhere.
             for (int f = 0; f < flips; ++f) {
@@ -431,7 +591,7 @@ void TestFontSlots::fuzzFontFiles()
             continue;
         }
         ++loaded;
-        const char text[] = "Fuzz 0123 gjW";
+        const char text[] = "Fuzz 0123 gjW ABC";
         uint32_t w = 0, h = 0;
         QCOMPARE(gfxttf_TextExtent(slot, text, sizeof(text) - 1, 0, uint8_t(random.bounded(4, 60)), &w, &h), uint32_t(GFX_OK));
         gfxttf_DrawText(slot, text, sizeof(text) - 1, 0, uint8_t(random.bounded(4, 40)), 0x12, kWhite,

@@ -293,6 +293,19 @@ private slots:
         QCOMPARE(link.sendAndWait(&version, &reply, 2000), int(hvPacketInterface::Reply));
     }
 
+    void writeRawRefusesNegativeLengths()
+    {
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200);
+        QVERIFY(link.openPort());
+        sim->setSilent(true);
+        const uint8_t raw[] = {1, 2, 3, 4};
+        for (int length : {-1, -2, -4, INT_MIN})
+            QVERIFY2(!link.writeRaw(raw, length), qPrintable(QString::number(length)));
+        QVERIFY(link.writeRaw(raw, 0));
+        QVERIFY(link.writeRaw(raw, 2));
+        QTRY_COMPARE(sim->receivedBytes(), QByteArray::fromHex("0102"));
+    }
+
 private:
     std::unique_ptr<SimModule> sim;
 };

@@ -1,9 +1,11 @@
 // Standalone simulated module: lets the programs be tried without hardware. Prints the device
 // path of its pseudo-terminal and, with --link, also lists it in /dev as ttyHV<n> when it may.
+// --version sets the text of its version reply; --drive-a and --drive-b serve the drives' files
+// from existing folders (temporary folders otherwise).
 #include "simmodule.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QDir>
 
 #include <csignal>
 #include <cstdio>
@@ -17,14 +19,22 @@ static void onSignal(int) { quit = 1; }
 int main(int argc, char **argv)
 {
     QString version = QStringLiteral("HVX761:h1.5,f2.1");
+    QString drives[2];
     bool link = false;
     for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--link"))
+        if (!strcmp(argv[i], "--link")) {
             link = true;
-        else if (!strcmp(argv[i], "--version") && i + 1 < argc)
+        } else if (!strcmp(argv[i], "--version") && i + 1 < argc) {
             version = QString::fromLatin1(argv[++i]);
-        else {
-            fprintf(stderr, "usage: %s [--link] [--version TEXT]\n", argv[0]);
+        } else if ((!strcmp(argv[i], "--drive-a") || !strcmp(argv[i], "--drive-b")) && i + 1 < argc) {
+            const int drive = argv[i][8] == 'a' ? SimFileStore::DriveA : SimFileStore::DriveB;
+            drives[drive] = QString::fromLocal8Bit(argv[++i]);
+            if (!QDir(drives[drive]).exists()) {
+                fprintf(stderr, "hvsim: no such folder: %s\n", argv[i]);
+                return 2;
+            }
+        } else {
+            fprintf(stderr, "usage: %s [--link] [--version TEXT] [--drive-a DIR] [--drive-b DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -34,6 +44,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "hvsim: cannot open a pseudo-terminal: %s\n", strerror(errno));
         return 1;
     }
+    for (int drive : {SimFileStore::DriveA, SimFileStore::DriveB})
+        if (!drives[drive].isEmpty())
+            module.fileStore().setDriveFolder(SimFileStore::Drive(drive), QDir(drives[drive]).absolutePath());
     printf("%s\n", qPrintable(module.devicePath()));
 
     QByteArray linkPath;

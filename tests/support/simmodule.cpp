@@ -26,10 +26,38 @@ uint16_t crcX25(const uint8_t *bytes, int length)
     return uint16_t(~crc);
 }
 
+// Takes the next whole frame from bytes at pos by the module's rule: a length byte up to 124 and
+// a matching CRC; bytes that start no frame are skipped one at a time. False when none is
+// complete; pos then stands where the search stopped.
+bool nextFrame(const QByteArray &bytes, qsizetype &pos, SimFrame &frame)
+{
+    while (bytes.size() - pos >= 4) {
+        const uint8_t n = uint8_t(bytes[pos + 1]);
+        if (n > 124) {
+            ++pos;
+            continue;
+        }
+        if (bytes.size() - pos < n + 4)
+            return false;
+        const QByteArray body = bytes.mid(pos, n + 2);
+        const uint16_t want = uint16_t(uint8_t(bytes[pos + n + 2]) | (uint8_t(bytes[pos + n + 3]) << 8));
+        if (SimModule::crc(body) != want) {
+            ++pos;
+            continue;
+        }
+        frame.command = uint8_t(body[0]);
+        frame.data = body.mid(2);
+        pos += n + 4;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 SimModule::SimModule(const QString &versionText)
     : version(versionText)
+    , reporter([this] { wake(); })
 {
     if (openpty(&masterFd, &slaveFd, nullptr, nullptr, nullptr) != 0) {
         masterFd = slaveFd = -1;
@@ -47,18 +75,18 @@ SimModule::SimModule(const QString &versionText)
         close(masterFd);
         close(slaveFd);
         masterFd = slaveFd = -1;
+        wakeFd[0] = wakeFd[1] = -1;
         return;
     }
+    for (int fd : wakeFd)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     worker = std::thread([this] { run(); });
 }
 
 SimModule::~SimModule()
 {
     stopping = true;
-    if (wakeFd[1] >= 0) {
-        const char wake = 1;
-        (void)!write(wakeFd[1], &wake, 1);
-    }
+    wake();
     if (worker.joinable())
         worker.join();
     for (int fd : {masterFd, slaveFd, wakeFd[0], wakeFd[1]})
@@ -81,6 +109,16 @@ QByteArray SimModule::frame(uint8_t command, const QByteArray &data)
     bytes.append(char(c & 0xFF));
     bytes.append(char(c >> 8));
     return bytes;
+}
+
+QByteArray SimModule::errorFrame(uint8_t command, int sub, uint8_t code)
+{
+    QByteArray data;
+    if (sub >= 0)
+        data.append(char(sub));
+    data.append(char(SimInterfaceSerial));
+    data.append(char(code));
+    return frame(uint8_t((command & 0x3F) | 0xC0), data);
 }
 
 void SimModule::setHandler(uint8_t command, Handler handler)
@@ -126,6 +164,18 @@ void SimModule::setReplyDelay(int ms)
     delayMs = ms;
 }
 
+void SimModule::setVersionText(const QString &text)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    version = text;
+}
+
+QString SimModule::versionText() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return version;
+}
+
 void SimModule::setFaultShares(double drop, double corrupt, double delay, double error, int delayMs,
                                unsigned seed)
 {
@@ -140,11 +190,18 @@ void SimModule::setFaultShares(double drop, double corrupt, double delay, double
 
 void SimModule::sendRaw(const QByteArray &bytes) { writeAll(bytes); }
 
+void SimModule::wake()
+{
+    if (wakeFd[1] >= 0) {
+        const char byte = 1;
+        (void)!write(wakeFd[1], &byte, 1);
+    }
+}
+
 void SimModule::vanish()
 {
     stopping = true;
-    const char wake = 1;
-    (void)!write(wakeFd[1], &wake, 1);
+    wake();
     if (worker.joinable())
         worker.join();
     std::lock_guard<std::mutex> guard(writeLock);
@@ -202,24 +259,31 @@ void SimModule::run()
 {
     char buffer[4096];
     while (!stopping) {
-        int timeout = 100;
+        const auto now = Clock::now();
+        auto next = now + std::chrono::milliseconds(100);
         {
             std::lock_guard<std::mutex> guard(outboxLock);
-            const auto now = Clock::now();
             while (!outbox.empty() && outbox.begin()->first <= now) {
                 writeAll(outbox.begin()->second);
                 outbox.erase(outbox.begin());
             }
-            if (!outbox.empty()) {
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(outbox.begin()->first - now);
-                timeout = int(std::max<long long>(1, std::min<long long>(timeout, wait.count())));
-            }
+            if (!outbox.empty())
+                next = std::min(next, outbox.begin()->first);
         }
+        for (const QByteArray &bytes : reporter.takeDue(now, &next))
+            writeAll(bytes);
+        blocks.expire(now, &next);
+
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
         pollfd fds[2] = {{masterFd, POLLIN, 0}, {wakeFd[0], POLLIN, 0}};
-        if (poll(fds, 2, timeout) <= 0)
+        if (poll(fds, 2, int(std::max<long long>(0, wait))) <= 0)
             continue;
-        if (fds[1].revents)
-            break;
+        if (fds[1].revents) {
+            char drain[64];
+            while (read(wakeFd[0], drain, sizeof drain) > 0) {
+            }
+            continue;
+        }
         if (fds[0].revents & POLLIN) {
             const ssize_t n = read(masterFd, buffer, sizeof buffer);
             if (n > 0)
@@ -244,30 +308,19 @@ void SimModule::handleInput(const char *bytes, int length)
     {
         std::lock_guard<std::mutex> guard(lock);
         pending.append(bytes, length);
-        // Same rule as a module: a frame is a length byte up to 124 and a matching CRC; bytes
-        // that start no frame are skipped one at a time.
-        int start = 0;
-        while (pending.size() - start >= 4) {
-            const uint8_t n = uint8_t(pending[start + 1]);
-            if (n > 124) {
-                ++start;
-                continue;
-            }
-            if (pending.size() - start < n + 4) {
-                break;
-            }
-            const QByteArray body = pending.mid(start, n + 2);
-            const uint16_t want = uint16_t(uint8_t(pending[start + n + 2]) | (uint8_t(pending[start + n + 3]) << 8));
-            if (crc(body) != want) {
-                ++start;
-                continue;
+        qsizetype start = 0;
+        for (;;) {
+            if (blocks.active()) {
+                start += blocks.take(pending.constData() + start, pending.size() - start);
+                if (blocks.active())
+                    break;
             }
             SimFrame f;
-            f.command = uint8_t(body[0]);
-            f.data = body.mid(2);
+            if (!nextFrame(pending, start, f))
+                break;
             frames.append(f);
             found.append(f);
-            start += n + 4;
+            blocks.begin(f);
         }
         pending.remove(0, start);
         if (pending.size() > 4096)
@@ -313,6 +366,10 @@ void SimModule::answer(const SimFrame &request)
 
     if (handler) {
         handler(request, out);
+    } else if (request.command == 0x25) {
+        boards.handle(request, out);
+    } else if (request.command == 0x27) {
+        store.handle(request, out);
     } else if (request.command == 0x00) {
         out.append(frame(0x40, request.data));
     } else if (request.command == 0x01) {

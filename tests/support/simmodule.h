@@ -22,11 +22,11 @@
 #include <random>
 #include <thread>
 
-struct SimFrame
-{
-    uint8_t command = 0;
-    QByteArray data;
-};
+#include "simboard.h"
+#include "simframe.h"
+#include "simfilestore.h"
+#include "simrawblocks.h"
+#include "simreports.h"
 
 class SimModule
 {
@@ -42,8 +42,12 @@ public:
 
     static uint16_t crc(const QByteArray &bytes);
     static QByteArray frame(uint8_t command, const QByteArray &data);
+    // The error reply to `command` (code + 0xC0): {sub, interface, code}, or {interface, code}
+    // when sub is negative.
+    static QByteArray errorFrame(uint8_t command, int sub, uint8_t code);
 
-    // Commands without a handler get an empty reply (code + 0x40); ping and version have their own.
+    // Commands without a handler get an empty reply (code + 0x40); ping and version have their
+    // own, 0x25 goes to board(), 0x27 to fileStore(). A handler set here takes precedence.
     void setHandler(uint8_t command, Handler handler);
     // Takes all incoming bytes in place of the frame parser, on the module's thread, for a peer
     // that speaks no packets (a bootloader); it answers through sendRaw().
@@ -55,6 +59,9 @@ public:
     void setCorruptCrc(bool on);
     void setSilent(bool on);
     void setReplyDelay(int ms);
+    // The text of the version reply; may change while the host is connected.
+    void setVersionText(const QString &text);
+    QString versionText() const;
     // Each reply is, with the given probability, dropped, corrupted, delayed or replaced by an
     // error reply; the random sequence is fixed by the seed so that runs repeat.
     void setFaultShares(double drop, double corrupt, double delay, double error, int delayMs = 200,
@@ -62,6 +69,11 @@ public:
 
     void sendRaw(const QByteArray &bytes);
     void vanish();
+
+    SimRawBlocks &rawBlocks() { return blocks; }
+    SimBoard &board() { return boards; }
+    SimFileStore &fileStore() { return store; }
+    SimReports &reports() { return reporter; }
 
     QList<SimFrame> receivedFrames() const;
     QByteArray receivedBytes() const;
@@ -76,6 +88,7 @@ public:
 
 private:
     void run();
+    void wake();
     void handleInput(const char *bytes, int length);
     void answer(const SimFrame &request);
     void writeAll(const QByteArray &bytes);
@@ -107,6 +120,11 @@ private:
     std::atomic<int> dropped{0}, corrupted{0}, errored{0}, delayed{0};
     std::mutex outboxLock;
     std::multimap<std::chrono::steady_clock::time_point, QByteArray> outbox;
+
+    SimRawBlocks blocks;
+    SimBoard boards;
+    SimFileStore store;
+    SimReports reporter;
 };
 
 #endif

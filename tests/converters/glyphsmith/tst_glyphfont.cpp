@@ -320,8 +320,8 @@ private slots:
 
             const QImage source = renderGlyph(glyphSlots.data(), s.font, 12, code, s.cellWidth,
                                               s.cellHeight, true, true, sharpen);
-            const QImage stored = glyphImage(file, code);
-            QCOMPARE(stored.size(), QSize(gw + trim, gh + trim));
+            const QImage stored = glyphImage(file, code, QSize(s.cellWidth, s.cellHeight));
+            QCOMPARE(stored.size(), QSize(s.cellWidth, s.cellHeight));
             for (int y = 0; y < gh; ++y) {
                 for (int x = 0; x < gw; ++x) {
                     const int expected = present
@@ -333,7 +333,7 @@ private slots:
             }
         }
                 QVERIFY2(absent > 0, "the range should hold characters the font lacks");
-        saveTestImage(glyphImage(file, 0x57).scaled(gw * 8, gh * 8), QStringLiteral("glyphsmith_stored_W_") + screenshotTag());
+        saveTestImage(glyphImage(file, 0x57, QSize(s.cellWidth, s.cellHeight)).scaled(gw * 8, gh * 8), QStringLiteral("glyphsmith_stored_W_") + screenshotTag());
     }
 
     void nonAsciiFamilyRoundTrip()
@@ -376,6 +376,56 @@ private slots:
         s.cellHeight = 300;
         s.trims = CellTrims{45, 0, 45, 0};
         QVERIFY(writeFontFile(&buffer, s, nullptr, &error));
+    }
+
+    // A stored glyph lands at its trims inside the cell it is loaded into and what falls outside is
+    // cut; trims far beyond the glyph never make the image larger than the cell.
+    void storedGlyphCutToCell_data()
+    {
+        QTest::addColumn<int>("trim");
+        QTest::addColumn<QSize>("cell");
+        QTest::addColumn<QList<int>>("greys");
+        const int w = 255;
+        QTest::newRow("the file's own cell") << 0 << QSize(5, 3)
+                                             << QList<int>{w, w, w, w, w, w, w, 223, 191, 159, w, w, 127, 95, 63};
+        QTest::newRow("smaller cell cuts") << 0 << QSize(4, 2) << QList<int>{w, w, w, w, w, w, 223, 191};
+        QTest::newRow("glyph outside the cell") << 0 << QSize(2, 2) << QList<int>{w, w, w, w};
+        QTest::newRow("empty cell") << 0 << QSize(0, 3) << QList<int>{};
+        QTest::newRow("unmeasured cell") << 0 << QSize(-1, -1) << QList<int>{};
+        QTest::newRow("hostile trims") << 255 << QSize(3, 2) << QList<int>{w, w, w, w, w, w};
+    }
+    void storedGlyphCutToCell()
+    {
+        QFETCH(int, trim);
+        QFETCH(QSize, cell);
+        QFETCH(QList<int>, greys);
+        FontFileHeader h{};
+        h.version = HVF_VERSION;
+        h.glyphWidth = 3;
+        h.glyphHeight = 2;
+        h.firstChar = 0x41;
+        h.endChar = 0x42;
+        h.trimLeft = uint8_t(trim ? trim : 2);
+        h.trimTop = uint8_t(trim ? trim : 1);
+        h.trimRight = uint8_t(trim);
+        h.trimBottom = uint8_t(trim);
+        QByteArray bytes(HVF_HEADER_SIZE, '\0');
+        hvfEncodeHeader(&h, reinterpret_cast<uint8_t *>(bytes.data()));
+        bytes.append(QByteArray::fromHex("0303" "123456"));
+        FontFileData file;
+        QString error;
+        QVERIFY2(parseFontFile(bytes, &file, &error), qPrintable(error));
+        const QImage image = glyphImage(file, 0x41, cell);
+        if (greys.isEmpty()) {
+            QVERIFY(image.isNull());
+            return;
+        }
+        QCOMPARE(image.size(), cell);
+        QList<int> got;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                got << greyOf(image.pixel(x, y));
+        QCOMPARE(got, greys);
     }
 
     void nothingToWrite()
@@ -459,9 +509,9 @@ private slots:
             QVERIFY(HVF_HEADER_SIZE + hvfRecordCount(&h) * hvfRecordSize(&h) <= size_t(view.size()));
             headerDescription(&h);
             for (int code = h.firstChar; code < h.endChar && code < h.firstChar + 8; ++code) {
-                const QImage image = glyphImage(file, code);
-                QCOMPARE(image.width(), h.glyphWidth + h.trimLeft);
-                QCOMPARE(image.height(), h.glyphHeight + h.trimTop);
+                const QSize cell(int(random() % 40), int(random() % 40));
+                const QImage image = glyphImage(file, code, cell);
+                QCOMPARE(image.size(), cell.isEmpty() ? QSize(0, 0) : cell);
                 QVERIFY(glyphWidth(file, code) <= 255);
             }
         }

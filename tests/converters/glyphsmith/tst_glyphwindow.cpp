@@ -44,6 +44,15 @@ struct Harness {
         window.askOpenFileName = [this](const QString &) { return openName; };
     }
 
+    // Writes a font file that the open dialog then answers with.
+    void offerFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        openName = path;
+    }
+
     void useFont(const QString &family, int pointSize)
     {
         nextFont = QFont(family, pointSize);
@@ -94,6 +103,26 @@ static int emptyRowStart(const QString &family)
             empty = !raw.supportsCharacter(QChar(char16_t(code)));
         if (empty && raw.supportsCharacter(QChar(char16_t(start + 10))))
             return start;
+    }
+    return -1;
+}
+
+// The peak resident memory of this process, in KiB, and its reset to what is resident now.
+static void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+static qint64 peakMemoryKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
 }
@@ -556,6 +585,40 @@ private slots:
         QCOMPARE(h.errors, QStringList{QStringLiteral("Could not read file. It is larger than any font file can be.")});
     }
 
+    // A small file whose trims ask for a 255 x 255 image behind every two-byte record: what the
+    // window keeps is bounded by the cell the glyphs are cut to, not by the trims.
+    void hostileTrimsStayWithinTheCell()
+    {
+        FontFileHeader header{};
+        header.version = HVF_VERSION;
+        header.firstChar = 0x20;
+        header.endChar = 0x20 + 2048;
+        header.trimTop = header.trimBottom = header.trimLeft = header.trimRight = 255;
+        const QByteArray description = descriptionBytes(QFont(dejaVuSans(), 12).toString());
+        memcpy(header.fontDescription, description.constData(), size_t(description.size()));
+        QByteArray bytes(HVF_HEADER_SIZE, '\0');
+        hvfEncodeHeader(&header, reinterpret_cast<uint8_t *>(bytes.data()));
+        for (int code = header.firstChar; code < header.endChar; ++code)
+            bytes.append(QByteArray::fromHex("0300"));
+
+        QTemporaryDir dir;
+        Harness h;
+        h.offerFile(dir.filePath(QStringLiteral("trims.hvf")), bytes);
+        resetPeakMemory();
+        const qint64 before = peakMemoryKiB();
+        h.window.loadFromFile();
+        const qint64 grown = peakMemoryKiB() - before;
+        QCOMPARE(h.errors, QStringList());
+        // Images sized by the trims would take 2048 x 255 x 255 x 4 bytes, over 500 MiB.
+        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+        const QSize cell = h.window.cellSize();
+        QVERIFY(!cell.isEmpty());
+        for (int code = header.firstChar; code < header.endChar; ++code) {
+            QVERIFY(h.window.glyphSlot(code).custom);
+            QCOMPARE(h.window.glyphSlot(code).image.size(), cell);
+        }
+    }
+
     // A description the font system cannot read: every stored glyph becomes a custom glyph.
     void unreadableFontDescription()
     {
@@ -580,11 +643,7 @@ private slots:
 
         QTemporaryDir dir;
         Harness h;
-        h.openName = dir.filePath(QStringLiteral("font.hvf"));
-        QFile file(h.openName);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        h.offerFile(dir.filePath(QStringLiteral("font.hvf")), bytes);
         const QString family = h.window.currentFont().family();
         h.window.loadFromFile();
         QCOMPARE(h.errors, QStringList{QStringLiteral("Could not re-open original font style. All "

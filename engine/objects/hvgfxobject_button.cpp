@@ -1,0 +1,79 @@
+#include "hvgfxobject_button.h"
+
+#include "hvgfxobjecttable_button.h"
+#include "hvgraphicsitem.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void setText(char *field, uint8_t *length, const char *text)
+{
+    memset(field, 0, GFX_BUTTON_TEXT_SIZE);
+    *length = uint8_t(strlen(text));
+    memcpy(field, text, *length);
+}
+
+} // namespace
+
+HVGfxObject_Button::HVGfxObject_Button(QObject *parent, ObjId_t id) : HVGfxObject(parent, id)
+{
+    record.type = GFX_OBJ_BUTTON;
+    record.pixelFormat = GFX_PIXFMT_ARGB1555;
+    memset(&props, 0, sizeof(props));
+    props.width = 80;
+    props.height = 40;
+    setText(props.textUp, &props.textUpLength, "Button");
+    setText(props.textDown, &props.textDownLength, "Button");
+    setText(props.textDisabled, &props.textDisabledLength, "Button");
+    memset(&state, 0, sizeof(state));
+    record.typePart = &props;
+    record.runtimeState = &state;
+    rebuildBuffer();
+    record.setUp = 1;
+    tableModel = new HVGfxObjectTable_Button(this, &record, &props);
+}
+
+HVGfxObject_Button::~HVGfxObject_Button()
+{
+    delete tableModel;
+    tableModel = nullptr;
+    free(record.buffer);
+    record.buffer = nullptr;
+}
+
+void HVGfxObject_Button::rebuildBuffer()
+{
+    if (props.width != record.bufferWidth || props.height != record.bufferHeight) {
+        record.bufferWidth = props.width;
+        record.bufferHeight = props.height;
+        free(record.buffer);
+        record.buffer = malloc(size_t(props.width) * props.height * 2);
+    } else if (!record.buffer) {
+        record.buffer = malloc(size_t(props.width) * props.height * 2);
+    }
+    gfxButton_Render(&record, 1);
+}
+
+HVGfxObject *HVGfxObject_Button::clone()
+{
+    auto *copy = new HVGfxObject_Button(nullptr, record.id);
+    free(copy->record.buffer);
+    copy->record = record;
+    copy->props = props;
+    copy->state = state;
+    copy->record.typePart = &copy->props;
+    copy->record.runtimeState = &copy->state;
+    copy->record.buffer = nullptr;
+    const size_t bytes = size_t(record.bufferWidth) * record.bufferHeight * 2;
+    if (record.buffer && bytes) {
+        copy->record.buffer = malloc(bytes);
+        if (copy->record.buffer)
+            memcpy(copy->record.buffer, record.buffer, bytes);
+    }
+    copy->state.state = (props.options & GFX_BUTTON_START_DOWN) ? GFX_BUTTON_DOWN : GFX_BUTTON_UP;
+    gfxButton_Render(&copy->record, 0);
+    copy->item->setZValue(copy->record.z);
+    return copy;
+}

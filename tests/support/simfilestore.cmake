@@ -1,0 +1,2 @@
+target_sources(simsupport PRIVATE simfilestore.cpp simfilestore.h)
+hv_add_qtest(tst_simfilestore SOURCES tst_simfilestore.cpp LIBS link)
