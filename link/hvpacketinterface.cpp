@@ -137,8 +137,7 @@ void hvPacketInterface::deliverQueued()
 
 void hvPacketInterface::onSerialError(QSerialPort::SerialPortError error)
 {
-    // A wait that ran out (waitForWritten) is told by its caller; the line itself is sound.
-    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+    if (error == QSerialPort::NoError)
         return;
     emit portError(port ? port->errorString() : tr("Serial port error"));
 }

@@ -1,7 +1,11 @@
 /* serialdrain.h - waiting, with a limit, until a serial port has handed what was written to it
    to the system. A peer that stops reading (a stalled adapter, a pty that nobody reads) then
    ends in a failure instead of a write buffer that grows for ever. On failure the bytes still
-   waiting are dropped, so that nothing of a failed write goes out later. */
+   waiting are dropped, so that nothing of a failed write goes out later.
+
+   It waits for room with poll() and lets the port write, and never reads: the port's own
+   waitForBytesWritten() would read input ahead of the event loop, whose read notice then finds
+   nothing and reports a read error. */
 #ifndef SERIALDRAIN_H
 #define SERIALDRAIN_H
 
@@ -9,29 +13,34 @@
 #include <QPointer>
 #include <QSerialPort>
 
+#include <cerrno>
+#include <poll.h>
+
 // Returns true when every byte has left the program within msecs; *unsent, when given, gets
 // the count of bytes that had not left when the wait ended.
 inline bool serialDrain(QSerialPort *serialPort, int msecs, qint64 *unsent = nullptr)
 {
-    // Input handled while waiting may close the port.
+    // A slot run by the port's signals may close it.
     QPointer<QSerialPort> port(serialPort);
     const QDeadlineTimer deadline(msecs);
     qint64 left = port ? port->bytesToWrite() : 0;
-    while (port && port->isOpen() && (left = port->bytesToWrite()) > 0) {
-        if (deadline.hasExpired() || !port->waitForBytesWritten(int(deadline.remainingTime())))
+    while (port && port->isOpen() && (left = port->bytesToWrite()) > 0 && !deadline.hasExpired()) {
+        pollfd room = { int(port->handle()), POLLOUT, 0 };
+        const int ready = poll(&room, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno != EINTR)
+            break;
+        // A write that fails is reported by the port itself.
+        if (ready > 0 && !port->flush())
             break;
     }
-    const bool drained = port && port->isOpen() && port->bytesToWrite() == 0;
-    if (!drained && port && port->isOpen()) {
+    const bool open = port && port->isOpen();
+    if (open)
         left = port->bytesToWrite();
+    if (open && left > 0)
         port->clear(QSerialPort::Output);
-        // Running out of time is this wait's own result, not a fault of the port.
-        if (port->error() == QSerialPort::TimeoutError)
-            port->clearError();
-    }
     if (unsent)
-        *unsent = drained ? 0 : left;
-    return drained;
+        *unsent = left;
+    return open && left == 0;
 }
 
 #endif

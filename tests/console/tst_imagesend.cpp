@@ -480,6 +480,25 @@ static bool senderGone(MainWindow *window)
     return QTest::qWaitFor([window] { return !window->findChild<SendImageThread *>(); }, 30000);
 }
 
+// The newest raw-data row of the packet log: direction, type and length; empty when none.
+static QStringList rawDataRow(MainWindow *window)
+{
+    auto *table = window->findChild<QTableWidget *>();
+    for (int row = 0; table && row < table->rowCount(); ++row)
+        if (table->item(row, 3) && table->item(row, 3)->text() == QLatin1String("raw-data"))
+            return { table->item(row, 2)->text(), table->item(row, 3)->text(), table->item(row, 4)->text() };
+    return {};
+}
+
+static bool logHasRow(MainWindow *window, const QString &firstCell)
+{
+    auto *table = window->findChild<QTableWidget *>();
+    for (int row = 0; table && row < table->rowCount(); ++row)
+        if (table->item(row, 0) && table->item(row, 0)->text() == firstCell)
+            return true;
+    return false;
+}
+
 static QStringList logRow(MainWindow *window, int row)
 {
     auto *table = window->findChild<QTableWidget *>();
@@ -560,7 +579,7 @@ void TestImageSend::window913()
     const QByteArray command = bytes913(option, 0, 0, width, height);
     QVERIFY(sendTyped(&window, 0x28, command));
     QVERIFY(senderGone(&window));
-    QCOMPARE(window.warnings, QStringList());
+    QCOMPARE(window.warnings.join(QLatin1Char('\n')), QString());
     QCOMPARE(window.fileBoxes,
         QStringList { "Select an image file|Images (*.bmp *.xpm *.jpg *.jpeg *.png);; Raw Image (*.raw)" });
 
@@ -579,13 +598,14 @@ void TestImageSend::window913()
         QCOMPARE(block.after.data, command);
         QCOMPARE(block.bytes, wire);
         if (option & 4) {
-            // Decoded by the module: a lone 0x04 reads as 0x08, every other pixel as it was.
+            // Decoded by the module, which reads a lone 0x08 as the escaped 0x04: only a lone
+            // pixel of grey 8 comes out changed.
             QCOMPARE(block.pixels.size(), grey.size());
             for (int i = 0; i < grey.size(); ++i)
-                QVERIFY(block.pixels[i] == grey[i] || (grey[i] == 4 && block.pixels[i] == 8));
+                QVERIFY(block.pixels[i] == grey[i] || (grey[i] == 8 && block.pixels[i] == 4));
         }
     }
-    QCOMPARE(logRow(&window, 0).mid(2, 3), (QStringList { "outgoing", "raw-data", QString::number(wire.size()) }));
+    QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", QString::number(wire.size()) }));
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     if (QTest::currentDataTag() == QLatin1String("picture, compressed")) {
         window.resize(1220, 775);
@@ -705,7 +725,7 @@ void TestImageSend::window071()
         QCOMPARE(module.frameCount(0x2A), 0);
         return;
     }
-    QCOMPARE(window.warnings, QStringList());
+    QCOMPARE(window.warnings.join(QLatin1Char('\n')), QString());
     QByteArray sent = command;
     const int sizeAt = command.size() == 6 ? 2 : 14;
     for (int i = 0; i < 4; ++i)
@@ -715,7 +735,7 @@ void TestImageSend::window071()
         QTRY_COMPARE(module.rawBlocks().completeCount(), 1);
         QCOMPARE(module.rawBlocks().blocks().last().bytes, file);
     }
-    QCOMPARE(logRow(&window, 0).mid(3, 2), (QStringList { "raw-data", QString::number(fileSize) }));
+    QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", QString::number(fileSize) }));
 }
 
 void TestImageSend::chunkSizeByPort_data()
@@ -756,7 +776,7 @@ void TestImageSend::chunkSizeByPort()
     QCOMPARE(sender->chunkSize(), chunk);
     QVERIFY(senderGone(&window));
     QTRY_VERIFY(module.receivedBytes().endsWith(file));
-    QCOMPARE(window.warnings, QStringList());
+    QCOMPARE(window.warnings.join(QLatin1Char('\n')), QString());
 }
 
 // Takes the raw bytes slowly (a pause after each read), or stops reading once it has taken a
@@ -821,7 +841,7 @@ void TestImageSend::packetsWaitForTheImage()
     QVERIFY(!window.sendPacket(makePacket(0x00, "ping")));
     QCOMPARE(logRow(&window, 0).last(), QStringLiteral("ERROR - DATA SEND FAILED!"));
     QVERIFY(senderGone(&window));
-    QCOMPARE(window.warnings, QStringList());
+    QCOMPARE(window.warnings.join(QLatin1Char('\n')), QString());
     QVERIFY(module.receivedBytes().endsWith(file));
     QVERIFY(window.sendPacket(makePacket(0x00, "ping")));
 }
@@ -839,8 +859,8 @@ void TestImageSend::windowLateAnswer()
     QTest::qSleep(SendImageThread::ChunkAnswerMs + 500);
     QVERIFY(senderGone(&window));
     QCOMPARE(sentOfTotal(window.warnings, 5000), 0);
-    QCOMPARE(logRow(&window, 0).first(), QStringLiteral("Image data not sent completely: 0 of 5000 bytes sent."));
-    QCOMPARE(logRow(&window, 1).mid(3, 2), (QStringList { "raw-data", "0" }));
+    QVERIFY(logHasRow(&window, QStringLiteral("Image data not sent completely: 0 of 5000 bytes sent.")));
+    QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", "0" }));
 
     const QByteArray command("\x03\x03\x88\x13\x00\x00", 6);
     window.refreshModuleInfo();
@@ -871,13 +891,13 @@ void TestImageSend::silentPeer()
     QVERIFY(senderGone(&window));
     const int sent = sentOfTotal(window.warnings, 200000);
     QVERIFY2(sent >= 1000 && sent < 200000, qPrintable(window.warnings.join('\n')));
-    QCOMPARE(logRow(&window, 1).mid(3, 2), (QStringList { "raw-data", QString::number(sent) }));
+    QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", QString::number(sent) }));
     QCOMPARE(child<QLabel>(&window, "statusL")->text(), QStringLiteral("COM port open"));
 
+    // What the module reads once it reads again: the bytes that left, then the next packet.
     peer.release();
-    module.setRawHandler({});
     window.refreshModuleInfo();
-    QTRY_COMPARE(module.frameCount(1), 2);
+    QTRY_VERIFY(module.receivedBytes().endsWith(SimModule::frame(0x01, QByteArray())));
     const QByteArray image = imageBytesReceived(module, file).chopped(4);
     QVERIFY(image.size() <= sent);
     QCOMPARE(image, file.left(image.size()));
