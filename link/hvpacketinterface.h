@@ -40,7 +40,8 @@ public:
     int sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs = nullptr);
     bool getPacket(hvPacket_t *out);
     // Waits at most msecs until every byte written has left the program; on failure the bytes
-    // still waiting are dropped and their count stored in unsent (serialDrain).
+    // still waiting are dropped and their count stored in unsent (serialDrain). False at once
+    // while the port is closed.
     bool waitForWritten(int msecs, qint64 *unsent = nullptr);
 
     static bool parseReceived(RingBuffer *ring, hvPacket_t *out);

@@ -81,14 +81,6 @@ public:
     bool answerOk = true;
 };
 
-template <typename T> static T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 class TestImageSend : public QObject
 {
     Q_OBJECT
@@ -452,14 +444,14 @@ static bool identify(MainWindow *window, SimModule *module, const QString &versi
 {
     if (!connectConsole(window, module))
         return false;
-    auto *info = child<QLineEdit>(window, "moduleInfoLE");
+    auto *info = widgetNamed<QLineEdit>(window, "moduleInfoLE");
     return QTest::qWaitFor([&] { return info->text() == version; }, 10000);
 }
 
 // Types the data as escapes on the packet tab and presses Send for the command's first row.
 static bool sendTyped(MainWindow *window, uint8_t command, const QByteArray &data)
 {
-    auto *list = child<QComboBox>(window, "packetTypeCB");
+    auto *list = widgetNamed<QComboBox>(window, "packetTypeCB");
     for (int row = 0; row < list->count(); ++row) {
         if (commandForItemData(list->itemData(row).toInt()) != command)
             continue;
@@ -467,17 +459,22 @@ static bool sendTyped(MainWindow *window, uint8_t command, const QByteArray &dat
         QString text;
         for (const char c : data)
             text += QStringLiteral("\\%1").arg(uint8_t(c), 3, 10, QLatin1Char('0'));
-        child<QLineEdit>(window, "packetDataLE")->setText(text);
-        child<QPushButton>(window, "packetSendPB")->click();
+        widgetNamed<QLineEdit>(window, "packetDataLE")->setText(text);
+        widgetNamed<QPushButton>(window, "packetSendPB")->click();
         return true;
     }
     return false;
 }
 
-// Waits until the window's image sender, if one was started, has finished and gone.
+// Waits until the window's image sender, if one was started, has finished and gone. A running
+// event loop hands the chunks over as fast as the window takes them.
 static bool senderGone(MainWindow *window)
 {
-    return QTest::qWaitFor([window] { return !window->findChild<SendImageThread *>(); }, 30000);
+    SendImageThread *sender = window->findChild<SendImageThread *>();
+    if (!sender)
+        return true;
+    QSignalSpy gone(sender, &QObject::destroyed);
+    return gone.wait(30000);
 }
 
 // The newest raw-data row of the packet log: direction, type and length; empty when none.
@@ -591,7 +588,7 @@ void TestImageSend::window913()
         QVERIFY(wire.size() < grey.size());
     }
     // The command as typed, then every byte of the image and nothing else.
-    QVERIFY(module.receivedBytes().endsWith(SimModule::frame(0x28, command) + wire));
+    QTRY_VERIFY(module.receivedBytes().endsWith(SimModule::frame(0x28, command) + wire));
     if (!grey.isEmpty()) {
         QTRY_COMPARE(module.rawBlocks().completeCount(), 1);
         const SimRawBlock block = module.rawBlocks().blocks().last();
@@ -766,9 +763,9 @@ void TestImageSend::chunkSizeByPort()
     ImageWindow window;
     const QByteArray file = randomBytes(20000, 3);
     window.fileToOffer = writeFile(dir, QStringLiteral("image.img"), file);
-    child<QRadioButton>(&window, baud.toLatin1().constData())->setChecked(true);
+    widgetNamed<QRadioButton>(&window, baud.toLatin1().constData())->setChecked(true);
     chooseConsolePort(&window, path);
-    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(&window, "moduleInfoLE")->text(), Version071, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(widgetNamed<QLineEdit>(&window, "moduleInfoLE")->text(), Version071, 10000);
     QVERIFY(sendTyped(&window, 0x2A, QByteArray(6, 3)));
     auto *sender = window.findChild<SendImageThread *>();
     QVERIFY(sender);
@@ -842,7 +839,7 @@ void TestImageSend::packetsWaitForTheImage()
     QCOMPARE(logRow(&window, 0).last(), QStringLiteral("ERROR - DATA SEND FAILED!"));
     QVERIFY(senderGone(&window));
     QCOMPARE(window.warnings.join(QLatin1Char('\n')), QString());
-    QVERIFY(module.receivedBytes().endsWith(file));
+    QTRY_VERIFY(module.receivedBytes().endsWith(file));
     QVERIFY(window.sendPacket(makePacket(0x00, "ping")));
 }
 
@@ -892,7 +889,7 @@ void TestImageSend::silentPeer()
     const int sent = sentOfTotal(window.warnings, 200000);
     QVERIFY2(sent >= 1000 && sent < 200000, qPrintable(window.warnings.join('\n')));
     QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", QString::number(sent) }));
-    QCOMPARE(child<QLabel>(&window, "statusL")->text(), QStringLiteral("COM port open"));
+    QCOMPARE(widgetNamed<QLabel>(&window, "statusL")->text(), QStringLiteral("COM port open"));
 
     // What the module reads once it reads again: the bytes that left, then the next packet.
     peer.release();
@@ -914,19 +911,20 @@ void TestImageSend::writeFailure()
     window.fileToOffer = writeFile(dir, QStringLiteral("image.img"), randomBytes(200000, 6));
     QVERIFY(identify(&window, &module, Version071));
     peer.install(&module, 0, 1000);
+    // The module's thread must be let go before it can vanish.
     std::thread vanisher([&] {
         for (int i = 0; i < 10000 && peer.taken.load() < 1000; ++i)
             QThread::msleep(1);
+        peer.release();
         module.vanish();
     });
     QVERIFY(sendTyped(&window, 0x2A, Reload071));
     QVERIFY(senderGone(&window));
     vanisher.join();
-    peer.release();
     const int sent = sentOfTotal(window.warnings, 200000);
     QVERIFY2(sent >= 0 && sent < 200000, qPrintable(window.warnings.join('\n')));
-    QTRY_VERIFY(child<QLabel>(&window, "statusL")->text() != QLatin1String("COM port open"));
-    QVERIFY(!child<QComboBox>(&window, "packetTypeCB")->isEnabled());
+    QTRY_VERIFY(widgetNamed<QLabel>(&window, "statusL")->text() != QLatin1String("COM port open"));
+    QVERIFY(!widgetNamed<QComboBox>(&window, "packetTypeCB")->isEnabled());
 }
 
 void TestImageSend::closeDuringSend_data()
@@ -955,9 +953,9 @@ void TestImageSend::closeDuringSend()
     QElapsedTimer clock;
     clock.start();
     if (how == QLatin1String("close"))
-        child<QToolButton>(&window, "portClose761TB")->click();
+        widgetNamed<QToolButton>(&window, "portClose761TB")->click();
     else if (how == QLatin1String("tab"))
-        child<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(1);
+        widgetNamed<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(1);
     else
         window.portError(QStringLiteral("gone"));
     QVERIFY(clock.elapsed() < SendImageThread::ChunkAnswerMs);
@@ -965,7 +963,7 @@ void TestImageSend::closeDuringSend()
     QVERIFY(senderGone(&window));
     const int sent = sentOfTotal(window.warnings, 200000);
     QVERIFY2(sent >= 30000 && sent < 200000, qPrintable(window.warnings.join('\n')));
-    QCOMPARE(child<QLabel>(&window, "statusL")->text(),
+    QCOMPARE(widgetNamed<QLabel>(&window, "statusL")->text(),
         how == QLatin1String("error") ? QStringLiteral("gone") : QStringLiteral("COM port closed"));
     QVERIFY(!QTest::qWaitFor([&] { return imageBytesReceived(module, file).size() > sent; }, 500));
     QCOMPARE(imageBytesReceived(module, file), file.left(imageBytesReceived(module, file).size()));

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "consoleconnect.h"
 #include "mainwindow.h"
 #include "pngdump.h"
 #include "simmodule.h"
@@ -28,14 +29,6 @@ public:
     }
     QStringList warnings;
 };
-
-template <typename T> static T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 // A module of the stream protocol: it only takes bytes, and the test reads what it took.
 class StreamModule : public SimModule
@@ -123,10 +116,10 @@ void TestStreamTab::commandsOutsideTheList()
 
 bool TestStreamTab::openStream(MainWindow *window, const QString &path)
 {
-    auto *chooser = child<QComboBox>(window, "comPort752CB");
+    auto *chooser = widgetNamed<QComboBox>(window, "comPort752CB");
     chooser->addItem(path, path);
     chooser->setCurrentIndex(chooser->count() - 1);
-    return child<QLabel>(window, "status752L")->text() == QLatin1String("COM port open");
+    return widgetNamed<QLabel>(window, "status752L")->text() == QLatin1String("COM port open");
 }
 
 // The stream port is the window's own; the packet port belongs to the packet interface.
@@ -150,38 +143,38 @@ void TestStreamTab::openAndClose()
     StreamModule module;
     StreamWindow window;
     QVERIFY(enabledControls(&window).isEmpty());
-    QVERIFY(child<QComboBox>(&window, "baudRate752CB")->isEnabled());
+    QVERIFY(widgetNamed<QComboBox>(&window, "baudRate752CB")->isEnabled());
     QVERIFY(!streamPort(&window));
 
-    child<QComboBox>(&window, "baudRate752CB")->setCurrentIndex(5);
+    widgetNamed<QComboBox>(&window, "baudRate752CB")->setCurrentIndex(5);
     QVERIFY(openStream(&window, module.devicePath()));
     QCOMPARE(enabledControls(&window).size(), 11);
-    QVERIFY(!child<QComboBox>(&window, "baudRate752CB")->isEnabled());
-    QVERIFY(!child<QToolButton>(&window, "portClose752TB")->isHidden());
+    QVERIFY(!widgetNamed<QComboBox>(&window, "baudRate752CB")->isEnabled());
+    QVERIFY(!widgetNamed<QToolButton>(&window, "portClose752TB")->isHidden());
     QVERIFY(streamPort(&window));
     QCOMPARE(streamPort(&window)->baudRate(), 115200);
 
-    child<QLineEdit>(&window, "data752LE")->setText(QStringLiteral("abc"));
-    child<QPushButton>(&window, "sendData752PB")->click();
-    QVERIFY(!child<QTextEdit>(&window, "outgoingData752LE")->toPlainText().isEmpty());
+    widgetNamed<QLineEdit>(&window, "data752LE")->setText(QStringLiteral("abc"));
+    widgetNamed<QPushButton>(&window, "sendData752PB")->click();
+    QVERIFY(!widgetNamed<QTextEdit>(&window, "outgoingData752LE")->toPlainText().isEmpty());
 
     // Choosing the prompt closes the port and empties the data line and the echo.
-    child<QComboBox>(&window, "comPort752CB")->setCurrentIndex(0);
-    QCOMPARE(child<QLabel>(&window, "status752L")->text(), QStringLiteral("COM port closed"));
+    widgetNamed<QComboBox>(&window, "comPort752CB")->setCurrentIndex(0);
+    QCOMPARE(widgetNamed<QLabel>(&window, "status752L")->text(), QStringLiteral("COM port closed"));
     QVERIFY(enabledControls(&window).isEmpty());
-    QVERIFY(child<QComboBox>(&window, "baudRate752CB")->isEnabled());
-    QVERIFY(child<QToolButton>(&window, "portClose752TB")->isHidden());
+    QVERIFY(widgetNamed<QComboBox>(&window, "baudRate752CB")->isEnabled());
+    QVERIFY(widgetNamed<QToolButton>(&window, "portClose752TB")->isHidden());
     QVERIFY(!streamPort(&window));
-    QVERIFY(child<QLineEdit>(&window, "data752LE")->text().isEmpty());
-    QVERIFY(child<QTextEdit>(&window, "outgoingData752LE")->toPlainText().isEmpty());
+    QVERIFY(widgetNamed<QLineEdit>(&window, "data752LE")->text().isEmpty());
+    QVERIFY(widgetNamed<QTextEdit>(&window, "outgoingData752LE")->toPlainText().isEmpty());
 
     // The close button does the same; the port opens again at the baud chosen meanwhile.
-    child<QComboBox>(&window, "baudRate752CB")->setCurrentIndex(3);
+    widgetNamed<QComboBox>(&window, "baudRate752CB")->setCurrentIndex(3);
     QVERIFY(openStream(&window, module.devicePath()));
     QCOMPARE(streamPort(&window)->baudRate(), 9600);
-    child<QToolButton>(&window, "portClose752TB")->click();
+    widgetNamed<QToolButton>(&window, "portClose752TB")->click();
     QVERIFY(!streamPort(&window));
-    QCOMPARE(child<QLabel>(&window, "status752L")->text(), QStringLiteral("COM port closed"));
+    QCOMPARE(widgetNamed<QLabel>(&window, "status752L")->text(), QStringLiteral("COM port closed"));
     QCOMPARE(window.warnings, QStringList());
 }
 
@@ -209,22 +202,22 @@ void TestStreamTab::controls()
     StreamWindow window;
     QVERIFY(openStream(&window, module.devicePath()));
     if (control == QLatin1String("brightness")) {
-        child<QSlider>(&window, "brightness752HS")->setValue(40);
-        QCOMPARE(child<QLabel>(&window, "brightness752L")->text(), QStringLiteral("40%"));
+        widgetNamed<QSlider>(&window, "brightness752HS")->setValue(40);
+        QCOMPARE(widgetNamed<QLabel>(&window, "brightness752L")->text(), QStringLiteral("40%"));
     } else if (control == QLatin1String("contrast")) {
-        child<QSlider>(&window, "contrast752HS")->setValue(0);
-        QCOMPARE(child<QLabel>(&window, "contrast752L")->text(), QStringLiteral("0%"));
+        widgetNamed<QSlider>(&window, "contrast752HS")->setValue(0);
+        QCOMPARE(widgetNamed<QLabel>(&window, "contrast752L")->text(), QStringLiteral("0%"));
     } else if (control == QLatin1String("reboot")) {
-        child<QPushButton>(&window, "reboot752PB")->click();
+        widgetNamed<QPushButton>(&window, "reboot752PB")->click();
     } else if (control == QLatin1String("information")) {
-        child<QPushButton>(&window, "informationScreen725PB")->click();
+        widgetNamed<QPushButton>(&window, "informationScreen725PB")->click();
     } else {
-        auto *line = child<QLineEdit>(&window, "data752LE");
+        auto *line = widgetNamed<QLineEdit>(&window, "data752LE");
         line->setText(control.mid(5));
         QTest::keyClick(line, Qt::Key_Return);
     }
     QTRY_COMPARE(module.receivedBytes(), bytes);
-    QCOMPARE(child<QTextEdit>(&window, "outgoingData752LE")->toPlainText(), echo);
+    QCOMPARE(widgetNamed<QTextEdit>(&window, "outgoingData752LE")->toPlainText(), echo);
     QCOMPARE(window.warnings, QStringList());
 }
 
@@ -234,7 +227,7 @@ void TestStreamTab::everyCommandOfTheList()
     StreamModule module;
     StreamWindow window;
     QVERIFY(openStream(&window, module.devicePath()));
-    auto *list = child<QComboBox>(&window, "commandType752CB");
+    auto *list = widgetNamed<QComboBox>(&window, "commandType752CB");
     QCOMPARE(list->count(), STREAM_COMMAND_COUNT);
     const QRegularExpression escape(QStringLiteral("^\\\\(\\d{3})$"));
     QByteArray expected;
@@ -251,7 +244,7 @@ void TestStreamTab::everyCommandOfTheList()
         QVERIFY2(!named.isEmpty(), qPrintable(text));
         QCOMPARE(streamCommandBytes(i), named);
         list->setCurrentIndex(i);
-        child<QPushButton>(&window, "sendCommand752PB")->click();
+        widgetNamed<QPushButton>(&window, "sendCommand752PB")->click();
         expected += named;
     }
     QTRY_COMPARE(module.receivedBytes(), expected);
@@ -264,13 +257,13 @@ void TestStreamTab::sliderSteps()
     StreamModule module;
     StreamWindow window;
     QVERIFY(openStream(&window, module.devicePath()));
-    auto *slider = child<QSlider>(&window, "contrast752HS");
+    auto *slider = widgetNamed<QSlider>(&window, "contrast752HS");
     slider->setValue(40);
     QTest::keyClick(slider, Qt::Key_Right);
     QTest::keyClick(slider, Qt::Key_Right);
     QTest::keyClick(slider, Qt::Key_Left);
     QTRY_COMPARE(module.receivedBytes(), QByteArray("\x0F\x28\x0F\x29\x0F\x2A\x0F\x29"));
-    QCOMPARE(child<QLabel>(&window, "contrast752L")->text(), QStringLiteral("41%"));
+    QCOMPARE(widgetNamed<QLabel>(&window, "contrast752L")->text(), QStringLiteral("41%"));
 }
 
 void TestStreamTab::echoFormats()
@@ -278,18 +271,18 @@ void TestStreamTab::echoFormats()
     StreamModule module;
     StreamWindow window;
     QVERIFY(openStream(&window, module.devicePath()));
-    auto *line = child<QLineEdit>(&window, "data752LE");
-    auto *format = child<QComboBox>(&window, "displayFormat752CB");
-    auto *echo = child<QTextEdit>(&window, "outgoingData752LE");
+    auto *line = widgetNamed<QLineEdit>(&window, "data752LE");
+    auto *format = widgetNamed<QComboBox>(&window, "displayFormat752CB");
+    auto *echo = widgetNamed<QTextEdit>(&window, "outgoingData752LE");
     line->setText(QStringLiteral("Hello\\013"));
     format->setCurrentIndex(1);
-    child<QPushButton>(&window, "sendData752PB")->click();
+    widgetNamed<QPushButton>(&window, "sendData752PB")->click();
     QCOMPARE(echo->toPlainText(), QStringLiteral("\\x48\\x65\\x6c\\x6c\\x6f\\x0d"));
     format->setCurrentIndex(2);
     line->setText(QStringLiteral("H"));
-    child<QPushButton>(&window, "sendData752PB")->click();
+    widgetNamed<QPushButton>(&window, "sendData752PB")->click();
     QVERIFY(echo->toPlainText().endsWith(QStringLiteral("\\x0d\\b01001000")));
-    child<QPushButton>(&window, "clearData752PB")->click();
+    widgetNamed<QPushButton>(&window, "clearData752PB")->click();
     QVERIFY(echo->toPlainText().isEmpty());
     QCOMPARE(line->text(), QStringLiteral("H"));
     QTRY_COMPARE(module.receivedBytes(), QByteArray("Hello\rH"));
@@ -319,11 +312,11 @@ void TestStreamTab::dataLinesSentWhole()
     StreamModule module;
     StreamWindow window;
     QVERIFY(openStream(&window, module.devicePath()));
-    auto *line = child<QLineEdit>(&window, "data752LE");
+    auto *line = widgetNamed<QLineEdit>(&window, "data752LE");
     line->setText(text);
-    child<QPushButton>(&window, "sendData752PB")->click();
+    widgetNamed<QPushButton>(&window, "sendData752PB")->click();
     QTRY_COMPARE(module.receivedBytes(), bytes);
-    QCOMPARE(child<QTextEdit>(&window, "outgoingData752LE")->toPlainText(), streamEcho(bytes, 0));
+    QCOMPARE(widgetNamed<QTextEdit>(&window, "outgoingData752LE")->toPlainText(), streamEcho(bytes, 0));
     QCOMPARE(window.warnings, QStringList());
 }
 
@@ -332,12 +325,12 @@ void TestStreamTab::emptyDataLine()
     StreamModule module;
     StreamWindow window;
     QVERIFY(openStream(&window, module.devicePath()));
-    child<QPushButton>(&window, "sendData752PB")->click();
-    child<QComboBox>(&window, "commandType752CB")->setCurrentIndex(-1);
-    child<QPushButton>(&window, "sendCommand752PB")->click();
-    child<QPushButton>(&window, "informationScreen725PB")->click();
+    widgetNamed<QPushButton>(&window, "sendData752PB")->click();
+    widgetNamed<QComboBox>(&window, "commandType752CB")->setCurrentIndex(-1);
+    widgetNamed<QPushButton>(&window, "sendCommand752PB")->click();
+    widgetNamed<QPushButton>(&window, "informationScreen725PB")->click();
     QTRY_COMPARE(module.receivedBytes(), QByteArray("\x1F"));
-    QCOMPARE(child<QTextEdit>(&window, "outgoingData752LE")->toPlainText(), QStringLiteral("\\031"));
+    QCOMPARE(widgetNamed<QTextEdit>(&window, "outgoingData752LE")->toPlainText(), QStringLiteral("\\031"));
 }
 
 void TestStreamTab::otherTabClosesStreamPort()
@@ -345,23 +338,23 @@ void TestStreamTab::otherTabClosesStreamPort()
     StreamModule module;
     StreamWindow window;
     window.resize(1220, 775);
-    auto *tabs = child<QTabWidget>(&window, "moduleSectionTW");
+    auto *tabs = widgetNamed<QTabWidget>(&window, "moduleSectionTW");
     tabs->setCurrentIndex(1);
     QVERIFY(openStream(&window, module.devicePath()));
-    child<QSlider>(&window, "brightness752HS")->setValue(75);
-    child<QComboBox>(&window, "commandType752CB")->setCurrentIndex(32);
-    child<QPushButton>(&window, "sendCommand752PB")->click();
-    child<QLineEdit>(&window, "data752LE")->setText(QStringLiteral("Line two\\013"));
-    child<QPushButton>(&window, "sendData752PB")->click();
-    child<QLineEdit>(&window, "data752LE")->setText(QStringLiteral("\\017\\000\\001"));
+    widgetNamed<QSlider>(&window, "brightness752HS")->setValue(75);
+    widgetNamed<QComboBox>(&window, "commandType752CB")->setCurrentIndex(32);
+    widgetNamed<QPushButton>(&window, "sendCommand752PB")->click();
+    widgetNamed<QLineEdit>(&window, "data752LE")->setText(QStringLiteral("Line two\\013"));
+    widgetNamed<QPushButton>(&window, "sendData752PB")->click();
+    widgetNamed<QLineEdit>(&window, "data752LE")->setText(QStringLiteral("\\017\\000\\001"));
     QTRY_COMPARE(module.receivedBytes(), QByteArray("\x0E\x4B\x0DLine two\r"));
     saveScreenshot(&window, QStringLiteral("quillon_stream_tab"));
 
     tabs->setCurrentIndex(2);
     QVERIFY(!streamPort(&window));
-    QCOMPARE(child<QLabel>(&window, "status752L")->text(), QStringLiteral("COM port closed"));
+    QCOMPARE(widgetNamed<QLabel>(&window, "status752L")->text(), QStringLiteral("COM port closed"));
     QVERIFY(enabledControls(&window).isEmpty());
-    QVERIFY(child<QTextEdit>(&window, "outgoingData752LE")->toPlainText().isEmpty());
+    QVERIFY(widgetNamed<QTextEdit>(&window, "outgoingData752LE")->toPlainText().isEmpty());
 }
 
 void TestStreamTab::packetPortErrorClosesStreamPort()
@@ -371,8 +364,8 @@ void TestStreamTab::packetPortErrorClosesStreamPort()
     QVERIFY(openStream(&window, module.devicePath()));
     window.portError(QStringLiteral("Input/output error"));
     QVERIFY(!streamPort(&window));
-    QCOMPARE(child<QLabel>(&window, "status752L")->text(), QStringLiteral("COM port closed"));
-    QCOMPARE(child<QLabel>(&window, "statusL")->text(), QStringLiteral("Input/output error"));
+    QCOMPARE(widgetNamed<QLabel>(&window, "status752L")->text(), QStringLiteral("COM port closed"));
+    QCOMPARE(widgetNamed<QLabel>(&window, "statusL")->text(), QStringLiteral("Input/output error"));
 }
 
 void TestStreamTab::portThatCannotOpen()
@@ -382,11 +375,11 @@ void TestStreamTab::portThatCannotOpen()
     QCOMPARE(window.warnings.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^Error...\\|Error opening port: \\\".+\\\"$")).match(window.warnings.first()).hasMatch(),
         qPrintable(window.warnings.first()));
-    QCOMPARE(child<QLabel>(&window, "status752L")->text(), QStringLiteral("Could not open COM port"));
-    QCOMPARE(child<QComboBox>(&window, "comPort752CB")->currentIndex(), 0);
+    QCOMPARE(widgetNamed<QLabel>(&window, "status752L")->text(), QStringLiteral("Could not open COM port"));
+    QCOMPARE(widgetNamed<QComboBox>(&window, "comPort752CB")->currentIndex(), 0);
     QVERIFY(!streamPort(&window));
     QVERIFY(enabledControls(&window).isEmpty());
-    QVERIFY(child<QComboBox>(&window, "baudRate752CB")->isEnabled());
+    QVERIFY(widgetNamed<QComboBox>(&window, "baudRate752CB")->isEnabled());
 }
 
 // A module that stops reading: once the line is full a send ends with a warning instead of
@@ -398,9 +391,9 @@ void TestStreamTab::peerThatStopsReading()
     module.setRawHandler([&](const QByteArray &) { released.tryAcquire(1, 30000); });
     StreamWindow window;
     QVERIFY(openStream(&window, module.devicePath()));
-    child<QLineEdit>(&window, "data752LE")->setText(QString(511, QLatin1Char('s')));
+    widgetNamed<QLineEdit>(&window, "data752LE")->setText(QString(511, QLatin1Char('s')));
     for (int i = 0; i < 200 && window.warnings.isEmpty(); ++i)
-        child<QPushButton>(&window, "sendData752PB")->click();
+        widgetNamed<QPushButton>(&window, "sendData752PB")->click();
     released.release(1000);
     QCOMPARE(window.warnings.size(), 1);
     QVERIFY2(window.warnings.first().startsWith(
