@@ -12,9 +12,7 @@
 enum {
     MaxStreamDataChars = 511, // characters of the data line that are parsed
     // What the module sends is never shown; the port keeps no more of it than this.
-    StreamReadBufferSize = 4096,
-    // Beyond the bytes' time on the line, how long they may take to leave the program.
-    StreamDrainMarginMs = 500
+    StreamReadBufferSize = 4096
 };
 
 QList<QWidget *> MainWindow::streamControls() const
@@ -102,12 +100,11 @@ bool MainWindow::sendStreamBytes(const QByteArray &bytes)
     QString reason = tr("The port is not open.");
     bool ok = false;
     if (streamPort) {
-        const int limitMs = int(bytes.size() * 10 * 1000 / streamPort->baudRate()) + StreamDrainMarginMs;
-        ok = streamPort->write(bytes) == bytes.size() && serialDrain(streamPort, limitMs);
+        ok = streamPort->write(bytes) == bytes.size() && serialDrain(streamPort);
         if (!ok)
             reason = streamPort->error() != QSerialPort::NoError
                 ? streamPort->errorString()
-                : tr("The port did not take the bytes within %1 ms.").arg(limitMs);
+                : tr("The bytes did not leave the port within their time on the line.");
     }
 
     ui->outgoingData752LE->insertPlainText(streamEcho(bytes, ui->displayFormat752CB->currentIndex()));

@@ -34,7 +34,7 @@ void writeImageChunk(hvPacketInterface *link, const QByteArray &data, RawWriteHa
     const int count = int(data.size());
     qint64 unsent = count;
     const bool ok = link->writeRaw(reinterpret_cast<const uint8_t *>(data.constData()), count)
-        && link->waitForWritten(handOff->writeLimitMs(), &unsent);
+        && link->waitForWritten(&unsent);
     handOff->finish(ok, ok ? count : count - int(std::clamp<qint64>(unsent, 0, count)));
 }
 
@@ -73,9 +73,7 @@ void SendImageThread::run()
     int sent = 0;
     while (sent < total) {
         const int n = std::min(chunk, total - sent);
-        // Ten bits a byte on the line.
-        const int lineMs = int(qint64(n) * 10 * 1000 / std::max(speed, 1));
-        QSharedPointer<RawWriteHandOff> handOff(new RawWriteHandOff(lineMs + ChunkDrainMarginMs));
+        auto handOff = QSharedPointer<RawWriteHandOff>::create();
         {
             QMutexLocker locker(&currentLock);
             current = handOff;

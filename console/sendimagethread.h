@@ -20,21 +20,14 @@ class RawWriteHandOff
 public:
     // The writer claims the chunk before writing; false: the sender gave up, write nothing.
     bool claim();
-    // How long the writer may wait for the chunk to leave.
-    int writeLimitMs() const { return limitMs; }
     // The write's result and how many of the chunk's bytes left.
     void finish(bool ok, int written);
 
 private:
     friend class SendImageThread;
     enum State { Pending, Claimed, Written, Abandoned };
-    explicit RawWriteHandOff(int limitMs)
-        : limitMs(limitMs)
-    {
-    }
     bool abandon();
 
-    const int limitMs;
     std::atomic<int> state { Pending };
     std::atomic<bool> ok { false };
     std::atomic<int> written { 0 };
@@ -42,8 +35,8 @@ private:
 };
 Q_DECLARE_METATYPE(QSharedPointer<RawWriteHandOff>)
 
-// Writes a handed-over chunk unframed to the link, waits for it to leave within the hand-off's
-// limit and answers the sender; a chunk that its sender gave up on (or none) is dropped.
+// Writes a handed-over chunk unframed to the link, waits with a limit for it to leave and
+// answers the sender; a chunk that its sender gave up on (or none) is dropped.
 void writeImageChunk(hvPacketInterface *link, const QByteArray &data, RawWriteHandOff *handOff);
 
 // Hands an image's bytes chunk by chunk to the GUI thread, which writes them to the packet
@@ -55,8 +48,6 @@ class SendImageThread : public QThread
 
 public:
     static constexpr int ChunkAnswerMs = 1000;
-    // Beyond a chunk's time on the line, how long its bytes may take to leave the program.
-    static constexpr int ChunkDrainMarginMs = 500;
 
     SendImageThread(QObject *parent, QByteArray data, int linkSpeed);
     ~SendImageThread() override;

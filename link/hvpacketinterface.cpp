@@ -100,9 +100,9 @@ bool hvPacketInterface::getPacket(hvPacket_t *out)
     return true;
 }
 
-bool hvPacketInterface::waitForWritten(int msecs, qint64 *unsent)
+bool hvPacketInterface::waitForWritten(qint64 *unsent)
 {
-    return isOpen() && serialDrain(port, msecs, unsent);
+    return isOpen() && serialDrain(port, SERIAL_DRAIN_MARGIN_MS, unsent);
 }
 
 void hvPacketInterface::onSerialDataReady()

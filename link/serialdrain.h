@@ -16,14 +16,24 @@
 #include <cerrno>
 #include <poll.h>
 
-// Returns true when every byte has left the program within msecs; *unsent, when given, gets
-// the count of bytes that had not left when the wait ended.
-inline bool serialDrain(QSerialPort *serialPort, int msecs, qint64 *unsent = nullptr)
+// Beyond the bytes' time on the line, how long they may take to leave the program.
+enum { SERIAL_DRAIN_MARGIN_MS = 500 };
+
+// Time on the line of a count of bytes at a baud rate, ten bits a byte.
+inline qint64 serialLineMs(qint64 bytes, qint32 baud)
+{
+    return bytes * 10 * 1000 / qMax<qint32>(baud, 1);
+}
+
+// Returns true when every byte has left the program within its time on the line at the port's
+// baud rate plus marginMs; *unsent, when given, gets the count of bytes that had not left when
+// the wait ended.
+inline bool serialDrain(QSerialPort *serialPort, int marginMs = SERIAL_DRAIN_MARGIN_MS, qint64 *unsent = nullptr)
 {
     // A slot run by the port's signals may close it.
     QPointer<QSerialPort> port(serialPort);
-    const QDeadlineTimer deadline(msecs);
     qint64 left = port ? port->bytesToWrite() : 0;
+    const QDeadlineTimer deadline(port ? serialLineMs(left, port->baudRate()) + marginMs : 0);
     while (port && port->isOpen() && (left = port->bytesToWrite()) > 0 && !deadline.hasExpired()) {
         pollfd room = { int(port->handle()), POLLOUT, 0 };
         const int ready = poll(&room, 1, int(deadline.remainingTime()));

@@ -1,7 +1,8 @@
 // Image send through a pseudo-terminal beside a raw write of the same bytes in the same run, as
-// send/raw throughput (target at least 0.9) for the slow and the fast chunk size; and the
-// model 913's run-length compression speed beside a 12 Mbit/s link (1.5 MB/s; target at least
-// 100x).
+// send/raw throughput (target at least 0.9), for the slow and the fast chunk size: once with a
+// module that reads at its link's speed, and once with one that reads as fast as it can (which
+// leaves only the cost of handing each chunk over). And model 913's run-length compression
+// speed beside a 12 Mbit/s link (1.5 MB/s; target at least 100x).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "hvpacketinterface.h"
 #include "imagedata.h"
@@ -18,7 +21,6 @@
 #include "simmodule.h"
 
 static constexpr double LinkBytesPerSecond = 1.5e6;
-static constexpr int ImageBytes = IMAGE071_MAX_FILE_SIZE;
 
 // Writes each chunk as the console window does.
 class ChunkWriter : public QObject
@@ -41,13 +43,16 @@ private:
     hvPacketInterface *link;
 };
 
-// Waits until the module has read the count of bytes, pumping events meanwhile.
-static bool awaitBytes(const std::atomic<qint64> &received, qint64 count)
+using Clock = std::chrono::steady_clock;
+
+// Waits until the module has read the count of bytes and its line is idle again, pumping events
+// meanwhile.
+static bool awaitBytes(const std::atomic<qint64> &received, qint64 count, const std::atomic<qint64> &lineFreeNs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (received.load() < count) {
-        if (clock.elapsed() > 30000)
+    while (received.load() < count || Clock::now().time_since_epoch().count() < lineFreeNs.load()) {
+        if (clock.elapsed() > 60000)
             return false;
         QCoreApplication::processEvents();
         QThread::usleep(50);
@@ -55,18 +60,34 @@ static bool awaitBytes(const std::atomic<qint64> &received, qint64 count)
     return true;
 }
 
+// Arguments: the link speed that chooses the chunk size, the image's size, and whether the module
+// reads at that link speed (ten bits a byte) or as fast as it can.
 static void BM_ImageSendVsRawWrite(benchmark::State &state)
 {
     const int linkSpeed = int(state.range(0));
+    const int imageBytes = int(state.range(1));
+    const bool paced = state.range(2) != 0;
     SimModule module;
     std::atomic<qint64> received { 0 };
-    module.setRawHandler([&](const QByteArray &bytes) { received += bytes.size(); });
+    // A paced module's line is busy with each read's bytes from the later of the read and the
+    // end of the bytes before; the module reads again once the line is free.
+    const double nsPerByte = 1e9 * 10 / linkSpeed;
+    std::atomic<qint64> lineFreeNs { 0 };
+    module.setRawHandler([&](const QByteArray &bytes) {
+        if (paced) {
+            const qint64 now = Clock::now().time_since_epoch().count();
+            lineFreeNs = std::max(lineFreeNs.load(), now) + qint64(bytes.size() * nsPerByte);
+        }
+        received += bytes.size();
+        if (paced)
+            std::this_thread::sleep_until(Clock::time_point(Clock::duration(lineFreeNs.load())));
+    });
     hvPacketInterface link(nullptr, module.devicePath(), 115200);
     if (!link.openPort()) {
         state.SkipWithError("pty did not open");
         return;
     }
-    QByteArray image(ImageBytes, Qt::Uninitialized);
+    QByteArray image(imageBytes, Qt::Uninitialized);
     std::mt19937 random(5);
     for (char &c : image)
         c = char(random());
@@ -76,14 +97,13 @@ static void BM_ImageSendVsRawWrite(benchmark::State &state)
     bool allSent = true;
     for (auto _ : state) {
         QElapsedTimer clock;
-        qint64 target = received.load() + ImageBytes;
+        qint64 target = received.load() + imageBytes;
         clock.start();
-        link.writeRaw(reinterpret_cast<const uint8_t *>(image.constData()), ImageBytes);
-        link.waitForWritten(30000);
-        allSent = awaitBytes(received, target) && allSent;
+        link.writeRaw(reinterpret_cast<const uint8_t *>(image.constData()), imageBytes);
+        allSent = link.waitForWritten() && awaitBytes(received, target, lineFreeNs) && allSent;
         rawNs += clock.nsecsElapsed();
 
-        target = received.load() + ImageBytes;
+        target = received.load() + imageBytes;
         clock.restart();
         SendImageThread sender(nullptr, image, linkSpeed);
         QObject::connect(&sender, SIGNAL(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)), &writer,
@@ -96,18 +116,26 @@ static void BM_ImageSendVsRawWrite(benchmark::State &state)
         });
         sender.start();
         loop.exec();
-        allSent = ok && awaitBytes(received, target) && allSent;
+        allSent = ok && awaitBytes(received, target, lineFreeNs) && allSent;
         sendNs += clock.nsecsElapsed();
+        module.clearReceived();
     }
     if (!allSent)
         state.SkipWithError("bytes went missing");
     const double iterations = double(state.iterations());
     state.counters["chunk"] = imageChunkSize(linkSpeed);
-    state.counters["raw_MBps"] = ImageBytes * iterations / (double(rawNs) / 1e9) / 1e6;
-    state.counters["send_MBps"] = ImageBytes * iterations / (double(sendNs) / 1e9) / 1e6;
+    state.counters["raw_MBps"] = imageBytes * iterations / (double(rawNs) / 1e9) / 1e6;
+    state.counters["send_MBps"] = imageBytes * iterations / (double(sendNs) / 1e9) / 1e6;
     state.counters["send_per_raw"] = double(rawNs) / double(sendNs);
 }
-BENCHMARK(BM_ImageSendVsRawWrite)->Arg(115200)->Arg(12000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImageSendVsRawWrite)
+    ->ArgNames({ "link", "bytes", "paced" })
+    ->Args({ 12000000, IMAGE071_MAX_FILE_SIZE, 1 })
+    ->Args({ 115200, 16384, 1 })
+    ->Args({ 12000000, IMAGE071_MAX_FILE_SIZE, 0 })
+    ->Args({ 115200, IMAGE071_MAX_FILE_SIZE, 0 })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // A grey picture with what a screen holds: flat areas, gradients and a noisy patch.
 static QByteArray screenPicture()

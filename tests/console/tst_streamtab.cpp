@@ -390,6 +390,7 @@ void TestStreamTab::peerThatStopsReading()
     StreamModule module;
     module.setRawHandler([&](const QByteArray &) { released.tryAcquire(1, 30000); });
     StreamWindow window;
+    widgetNamed<QComboBox>(&window, "baudRate752CB")->setCurrentIndex(5);
     QVERIFY(openStream(&window, module.devicePath()));
     widgetNamed<QLineEdit>(&window, "data752LE")->setText(QString(511, QLatin1Char('s')));
     for (int i = 0; i < 200 && window.warnings.isEmpty(); ++i)
@@ -397,7 +398,7 @@ void TestStreamTab::peerThatStopsReading()
     released.release(1000);
     QCOMPARE(window.warnings.size(), 1);
     QVERIFY2(window.warnings.first().startsWith(
-                 QStringLiteral("Error...|Could not send data to the display.\nError: The port did not take the bytes")),
+                 QStringLiteral("Error...|Could not send data to the display.\nError: The bytes did not leave the port")),
         qPrintable(window.warnings.first()));
     QVERIFY(streamPort(&window));
 }
