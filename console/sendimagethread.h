@@ -40,8 +40,8 @@ Q_DECLARE_METATYPE(QSharedPointer<RawWriteHandOff>)
 void writeImageChunk(hvPacketInterface *link, const QByteArray &data, RawWriteHandOff *handOff);
 
 // Hands an image's bytes chunk by chunk to the GUI thread, which writes them to the packet
-// port, and waits for each write (at most ChunkAnswerMs) before the next. Reports the result
-// and the count of bytes written once, then deletes itself.
+// port, and waits for each write (at most ChunkAnswerMs, unless the writer has begun it) before
+// the next. Reports the result and the count of bytes that left once, at the end.
 class SendImageThread : public QThread
 {
     Q_OBJECT
@@ -54,7 +54,6 @@ public:
 
     int linkSpeed() const { return speed; }
     int chunkSize() const;
-    int totalSize() const { return int(imageData.size()); }
 
     // Ends the transfer at once: a chunk not yet written is dropped and nothing further is
     // handed over. The caller then waits for the thread.
