@@ -1,0 +1,67 @@
+// Reading, editing and saving a screen object's pixel buffer in the object type tests.
+#ifndef OBJECTPIXELS_H
+#define OBJECTPIXELS_H
+
+#include "hvgfxobject.h"
+#include "hvgfxobjecttable.h"
+#include "testcanvas.h"
+
+#include <QStringList>
+#include <QVariant>
+
+inline uint16_t argb(uint16_t rgb565) { return gfxRgb565ToArgb1555(rgb565); }
+
+inline uint16_t pixelOf(const HVGfxObject &object, int x, int y)
+{
+    return static_cast<const uint16_t *>(object.record.buffer)[y * int(object.record.bufferWidth) + x];
+}
+
+inline GfxSurface surfaceOf(HVGfxObject &object)
+{
+    return GfxSurface{static_cast<uint16_t *>(object.record.buffer), object.record.bufferWidth,
+                      object.record.bufferHeight};
+}
+
+inline int countOf(const HVGfxObject &object, uint16_t value)
+{
+    int n = 0;
+    for (uint32_t y = 0; y < object.record.bufferHeight; ++y)
+        for (uint32_t x = 0; x < object.record.bufferWidth; ++x)
+            n += pixelOf(object, int(x), int(y)) == value;
+    return n;
+}
+
+// One string per row of the part from (x, y): '#' where the pixel has the value, '.' elsewhere.
+inline QStringList rowsOf(const HVGfxObject &object, uint16_t value, int x, int y, int width, int height)
+{
+    QStringList rows;
+    for (int row = y; row < y + height; ++row) {
+        QString line;
+        for (int col = x; col < x + width; ++col)
+            line += pixelOf(object, col, row) == value ? QLatin1Char('#') : QLatin1Char('.');
+        rows << line;
+    }
+    return rows;
+}
+
+inline bool edit(HVGfxObject &object, int row, const QVariant &value)
+{
+    return object.tableModel->setData(object.tableModel->index(row, 1), value, Qt::EditRole);
+}
+
+inline QString saveObject(HVGfxObject &object, const QString &name)
+{
+    return saveSurface(surfaceOf(object), name, 4);
+}
+
+// Labels and kinds of every row, for comparing a table's layout in one go.
+inline QStringList rowLayout(const HVGfxObjectTable &table)
+{
+    QStringList rows;
+    for (int row = 0; row < table.rowCount(); ++row)
+        rows << QStringLiteral("%1:%2").arg(table.index(row, 0).data().toString())
+                    .arg(table.index(row, 0).data(HVGfxObjectTable::KindRole).toInt());
+    return rows;
+}
+
+#endif
