@@ -57,9 +57,8 @@ bool hvSerialComs::openPort(const QString &name, int rate)
     }
 
     // O_NOCTTY: a module's port must never become this process's controlling terminal.
-    int flags = O_RDWR | O_NOCTTY | O_CLOEXEC;
-    if (edition == FlashwrightEdition)
-        flags |= O_NONBLOCK;
+    // O_NONBLOCK: a device that stops taking bytes must not hold a write for ever.
+    const int flags = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     const int descriptor = ::open(portName.toLocal8Bit().constData(), flags);
     if (descriptor < 0) {
         lastError = OpenFailed;
@@ -120,14 +119,19 @@ bool hvSerialComs::writeBytes(const void *data, unsigned length)
         lastError = OpenFailed;
         return false;
     }
-    // A non-blocking descriptor takes what fits in the driver's queue; the rest waits for room
-    // rather than being lost.
+    // The driver takes what fits in its queue; the rest waits for room rather than being lost.
+    // The write is retried after every short wait instead of trusting poll alone: a terminal
+    // reports room only once its queue has drained below a low-water mark, which at low rates
+    // on a large queue takes longer than the stall limit while bytes are still being taken.
     const char *bytes = static_cast<const char *>(data);
     unsigned done = 0;
+    QElapsedTimer idle;
+    idle.start();
     while (done < length) {
         const ssize_t n = ::write(fd, bytes + done, length - done);
         if (n > 0) {
             done += unsigned(n);
+            idle.restart();
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -136,13 +140,12 @@ bool hvSerialComs::writeBytes(const void *data, unsigned length)
             lastError = DeviceLost;
             return false;
         }
-        pollfd p = {fd, POLLOUT, 0};
-        const int ready = poll(&p, 1, WriteStallMs);
-        if (ready == 0) {
+        if (idle.elapsed() >= WriteStallMs) {
             lastError = ShortWrite;
             return false;
         }
-        if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        pollfd p = {fd, POLLOUT, 0};
+        if (poll(&p, 1, PollSliceMs) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
             lastError = DeviceLost;
             return false;
         }

@@ -1,8 +1,10 @@
 /* hvserialcoms.h - raw serial port of the serial utilities, over POSIX terminal I/O.
 
    Opens a terminal device in raw mode with 8 data bits, no parity, two stop bits and no flow
-   control, and moves bytes without any framing. Reads never block; a device that hangs up or
-   reports an error is told apart from one that is merely quiet (DeviceLost). */
+   control, and moves bytes without any framing. The descriptor is non-blocking: reads never
+   wait, writes wait for room only while the device keeps taking bytes (ShortWrite once it has
+   taken none for WriteStallMs), and a device that hangs up or reports an error is told apart
+   from one that is merely quiet (DeviceLost). */
 #ifndef HVSERIALCOMS_H
 #define HVSERIALCOMS_H
 
@@ -18,8 +20,7 @@ class hvSerialComs : public QObject
     Q_OBJECT
 
 public:
-    // floodgate opens the descriptor in blocking mode and knows speeds up to 115200;
-    // flashwright opens it non-blocking and adds 230400 and 460800.
+    // floodgate knows speeds up to 115200; flashwright adds 230400 and 460800.
     enum Edition { FloodgateEdition, FlashwrightEdition };
 
     // Values of lastErrorCode(). 5 is never produced here.
@@ -35,7 +36,7 @@ public:
 
     // A write gives up when the device has taken no byte for this long.
     static constexpr int WriteStallMs = 2000;
-    // Longest single wait inside a timed read.
+    // Longest single wait inside a timed read or a write waiting for room.
     static constexpr int PollSliceMs = 20;
 
     hvSerialComs(QObject *parent, const QString &portName, int baudRate, Edition edition = FloodgateEdition);

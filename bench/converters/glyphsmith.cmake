@@ -1,1 +1,1 @@
-hv_add_bench(bench_glyphsmith SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_glyphsmith.cpp LIBS converters)
+hv_add_bench(bench_glyphsmith SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyphsmith/bench_glyphsmith.cpp LIBS converters)

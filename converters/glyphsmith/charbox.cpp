@@ -1,4 +1,4 @@
-#include "charbox.h"
+#include "glyphsmith/charbox.h"
 
 #include <QMouseEvent>
 

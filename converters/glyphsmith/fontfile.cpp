@@ -1,4 +1,4 @@
-#include "fontfile.h"
+#include "glyphsmith/fontfile.h"
 
 #include <cstring>
 

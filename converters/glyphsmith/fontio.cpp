@@ -1,4 +1,4 @@
-#include "fontio.h"
+#include "glyphsmith/fontio.h"
 
 #include <QIODevice>
 #include <QRawFont>

@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QString>
 
-#include "fontfile.h"
-#include "glyphrender.h"
+#include "glyphsmith/fontfile.h"
+#include "glyphsmith/glyphrender.h"
 
 class QIODevice;
 

@@ -1,4 +1,4 @@
-#include "glyphrender.h"
+#include "glyphsmith/glyphrender.h"
 
 #include <QPainter>
 #include <QRawFont>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fontfile.h"
+#include "glyphsmith/fontfile.h"
 #include "greyvalue.h"
 
 namespace glyphsmith {

@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "glyphsmith/mainwindow.h"
 #include "ui_glyphsmith_mainwindow.h"
 
 #include <QApplication>
@@ -11,8 +11,8 @@
 #include <QRawFont>
 #include <QSignalBlocker>
 
-#include "charbox.h"
-#include "tablecell.h"
+#include "glyphsmith/charbox.h"
+#include "glyphsmith/tablecell.h"
 
 namespace glyphsmith {
 

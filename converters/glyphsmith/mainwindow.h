@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "fontio.h"
-#include "glyphrender.h"
+#include "glyphsmith/fontio.h"
+#include "glyphsmith/glyphrender.h"
 
 class QErrorMessage;
 

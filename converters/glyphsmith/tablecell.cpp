@@ -1,4 +1,4 @@
-#include "tablecell.h"
+#include "glyphsmith/tablecell.h"
 
 namespace glyphsmith {
 

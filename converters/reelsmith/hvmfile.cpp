@@ -1,4 +1,4 @@
-#include "hvmfile.h"
+#include "reelsmith/hvmfile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <fcntl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "hvserialcoms.h"
 #include "simmodule.h"
+#include "stalledpeer.h"
 
 Q_DECLARE_METATYPE(hvSerialComs::Edition)
 
@@ -189,6 +192,41 @@ private slots:
         QByteArray got;
         QTRY_VERIFY((readInto(&port, &got, 32), got.size() >= 104));
         QCOMPARE(got, QByteArray("\x00\x01\x02\xff", 4) + QByteArray(100, 'z'));
+    }
+
+    // A device that stops taking bytes fails the write after the stall limit in both programs,
+    // with the stall told apart from a lost device, and the port stays usable for a close.
+    void stalledDeviceFailsTheWrite_data() { bytesBothWays_data(); }
+    void stalledDeviceFailsTheWrite()
+    {
+        QFETCH(hvSerialComs::Edition, edition);
+        StalledPeer peer(std::chrono::seconds(20));
+        QVERIFY(peer.isValid());
+        hvSerialComs port(nullptr, QString(), 0, edition);
+        QVERIFY(port.openPort(peer.devicePath(), 115200));
+
+        std::atomic<bool> done{false};
+        bool written = true;
+        qint64 took = 0;
+        std::thread writer([&] {
+            QElapsedTimer clock;
+            clock.start();
+            written = port.writeBytes(QByteArray(1 << 20, 'x'));
+            took = clock.elapsed();
+            done = true;
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (!done && waited.elapsed() < 10000)
+            QTest::qWait(20);
+        peer.hangUp();
+        writer.join();
+
+        QVERIFY2(took < hvSerialComs::WriteStallMs + 3000, qPrintable(QString::number(took)));
+        QVERIFY(took >= hvSerialComs::WriteStallMs);
+        QVERIFY(!written);
+        QCOMPARE(port.lastErrorCode(), int(hvSerialComs::ShortWrite));
+        QVERIFY(port.closePort());
     }
 
     void readNeverWaitsForLineMinimum()

@@ -1,0 +1,100 @@
+// Firmware transfer of a 64 KiB image through the simulated bootloader on a pty, beside a
+// baseline of the same bytes written straight over the same kind of pty, and beside a 115200
+// baud line (8 data bits, two stop bits: 10473 bytes/s). The request-and-answer exchange
+// should cost little next to the bytes themselves, and the host must never be what limits a
+// real serial line: target x_line >= 10 for the transfer.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+
+#include "blfgenerator.h"
+#include "flashwright/bootloadercodes.h"
+#include "flashwright/firmwaretransferthread.h"
+#include "hvserialcoms.h"
+#include "simbootloader.h"
+#include "simmodule.h"
+
+static constexpr double LineBytesPerSecond = 115200.0 / 11.0;
+
+static BlfLayout imageLayout()
+{
+    BlfLayout layout;
+    layout.packetDataSize = 1024;
+    layout.packetCount = 64;
+    return layout;
+}
+
+static void report(benchmark::State &state, qint64 bytes)
+{
+    const double total = double(bytes) * double(state.iterations());
+    state.SetBytesProcessed(int64_t(total));
+    state.counters["x_line"] = benchmark::Counter(total / LineBytesPerSecond, benchmark::Counter::kIsRate);
+}
+
+// Baseline: the image's bytes written in one go to a peer that only counts them.
+static void BM_RawPtyWrite(benchmark::State &state)
+{
+    const QByteArray image = blf::makeImage(imageLayout());
+    SimModule peer;
+    std::atomic<qint64> got{0};
+    peer.setRawHandler([&got](const QByteArray &bytes) { got += bytes.size(); });
+    hvSerialComs port(nullptr, QString(), 0, hvSerialComs::FlashwrightEdition);
+    if (!port.openPort(peer.devicePath(), 115200)) {
+        state.SkipWithError("pty did not open");
+        return;
+    }
+    for (auto _ : state) {
+        got = 0;
+        port.writeBytes(image);
+        while (got < image.size())
+            QThread::usleep(50);
+    }
+    report(state, image.size());
+}
+
+// The whole exchange: wake, three blocks, header, and 64 requested packets.
+static void BM_FirmwareTransfer(benchmark::State &state)
+{
+    const BlfLayout layout = imageLayout();
+    const QByteArray image = blf::makeImage(layout);
+    FirmwareHeader header;
+    const std::string head = image.left(blf::HeaderSize).toStdString();
+    firmwareHeaderRead(reinterpret_cast<const uint8_t *>(head.data()), head.size(), quint64(image.size()), &header);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SimBootloader sim(QByteArray(BOOTLOADER_START_WORD, sizeof BOOTLOADER_START_WORD));
+        hvSerialComs port(nullptr, QString(), 0, hvSerialComs::FlashwrightEdition);
+        QBuffer file;
+        file.setData(image);
+        file.open(QIODevice::ReadOnly);
+        port.openPort(sim.devicePath(), 115200);
+        bool ok = false;
+        flashwright::FirmwareTransferThread thread(nullptr, &port, &file, &header);
+        QObject::connect(&thread, &flashwright::FirmwareTransferThread::finishedThread, &thread,
+                         [&ok](bool success, const QString &) { ok = success; }, Qt::DirectConnection);
+        state.ResumeTiming();
+        thread.start();
+        thread.wait();
+        if (!ok) {
+            state.SkipWithError("transfer failed");
+            return;
+        }
+    }
+    report(state, image.size());
+}
+
+BENCHMARK(BM_RawPtyWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirmwareTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,103 @@
+#ifndef FLOODGATE_MAINWINDOW_H
+#define FLOODGATE_MAINWINDOW_H
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <functional>
+
+#include "floodgate/surgetestworker.h"
+
+class QComboBox;
+class QFile;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTextEdit;
+class QTextStream;
+class QThread;
+class QTimer;
+
+namespace floodgate {
+
+// floodgate's window: port and test controls, live statistics, the coloured log and the CSV
+// test log. Drives the worker on its own thread through queued invocations only.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Seams for tests: how message boxes and the save dialog are shown.
+    std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)> showMessage;
+    std::function<QString()> askSaveFileName;
+
+    QString csvFileName() const { return csvName; }
+
+public slots:
+    void onPortsEnumerated(const QList<portInfo> &ports);
+
+private slots:
+    void onRefreshPorts();
+    void onConnectClicked();
+    void onStartTest();
+    void onStopTest();
+    void onClearStats();
+    void onStatisticsUpdated(const TestStats &stats);
+    void onLogMessage(const QString &type, const QString &msg, qint64 sequence = -1, int dataSize = -1,
+                      qint64 latencyMs = -1);
+    void onErrorOccurred(const QString &error);
+    void onTestCompleted();
+    void onConnectionChanged(bool connected);
+    void updateTestDuration();
+    void onSaveLog();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildUi();
+    void appendLogLine(const QString &type, const QString &msg);
+    void setTestUiRunning(bool running);
+    void showStatistics(const TestStats &stats);
+    void closeCsvLog();
+    void shutdownWorker();
+
+    QThread *workerThread;
+    SurgeTestWorker *worker;
+    bool connected = false;
+    bool testRunning = false;
+    TestStats lastStats;
+    QTimer *updateTimer = nullptr;
+    QFile *csvFile = nullptr;
+    QTextStream *csvStream = nullptr;
+    QString csvName;
+
+    QComboBox *portCombo = nullptr;
+    QPushButton *refreshButton = nullptr;
+    QComboBox *baudCombo = nullptr;
+    QPushButton *connectButton = nullptr;
+    QSpinBox *rateSpin = nullptr;
+    QSpinBox *minSizeSpin = nullptr;
+    QSpinBox *maxSizeSpin = nullptr;
+    QSpinBox *timeoutSpin = nullptr;
+    QSpinBox *durationSpin = nullptr;
+    QPushButton *startButton = nullptr;
+    QPushButton *stopButton = nullptr;
+    QPushButton *clearButton = nullptr;
+    QLabel *sentLabel = nullptr;
+    QLabel *receivedLabel = nullptr;
+    QLabel *lostLabel = nullptr;
+    QLabel *successLabel = nullptr;
+    QLabel *avgLatencyLabel = nullptr;
+    QLabel *minLatencyLabel = nullptr;
+    QLabel *maxLatencyLabel = nullptr;
+    QLabel *durationLabel = nullptr;
+    QTextEdit *logView = nullptr;
+};
+
+} // namespace floodgate
+
+#endif

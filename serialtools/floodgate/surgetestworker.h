@@ -1,0 +1,130 @@
+/* surgetestworker.h - floodgate's stress-test engine.
+
+   Floods a module with paced ping packets carrying a sequence number and random data, matches
+   the echoed replies, counts sent, received and lost packets and measures latencies. Lives on a
+   thread of its own; reached only through queued slot invocations, answers only by signals.
+   Replies are trusted only as far as their CRC and a byte-for-byte match with what was sent. */
+#ifndef SURGETESTWORKER_H
+#define SURGETESTWORKER_H
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+
+#include "hvpacket.h"
+#include "serialportenumerator.h"
+
+class QTimer;
+class hvSerialComs;
+class hvPacketComs;
+
+struct TestConfig
+{
+    int packetsPerSecond = 10;
+    int minDataSize = 1;
+    int maxDataSize = 124;
+    int timeoutMs = 500;
+    int durationSec = 0;
+};
+
+struct TestStats
+{
+    quint64 packetsSent = 0;
+    quint64 packetsReceived = 0;
+    quint64 packetsLost = 0;
+    double successRate = 0;
+    int avgLatency = 0;
+    int minLatency = 999999;
+    int maxLatency = 0;
+    qint64 startTime = 0; // ms since the epoch
+    quint64 totalLatency = 0;
+};
+
+struct PendingPacket
+{
+    quint64 sequence = 0;
+    QByteArray data;
+    qint64 sentAt = 0; // ms on the test's monotonic clock, so a clock change cannot skew latencies
+};
+
+Q_DECLARE_METATYPE(TestConfig)
+Q_DECLARE_METATYPE(TestStats)
+
+class SurgeTestWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxPending = 1000;
+    static constexpr int ResumePending = 499;
+
+    explicit SurgeTestWorker(QObject *parent = nullptr);
+    ~SurgeTestWorker() override;
+
+public slots:
+    void refreshPorts();
+    void connectToPort(const QString &port, int baudRate);
+    void disconnectPort();
+    void startTest(const TestConfig &config);
+    void stopTest();
+    void cleanup();
+
+signals:
+    void statisticsUpdated(const TestStats &stats);
+    // Packet events also carry their sequence number, data size and latency (-1 when not known).
+    void logMessage(const QString &type, const QString &msg, qint64 sequence = -1, int dataSize = -1,
+                    qint64 latencyMs = -1);
+    void errorOccurred(const QString &error);
+    void testCompleted();
+    void connectionChanged(bool connected);
+    void portsEnumerated(const QList<portInfo> &ports);
+
+private slots:
+    void sendNextPacket();
+    void checkTimeouts();
+    void pollForPackets();
+    void updateLCDDisplay();
+
+private:
+    void recordLatency(qint64 ms);
+    void resetStatistics();
+    void clearModuleLcd();
+    // False when the line could not be written.
+    bool writeModuleLcdText(int row, int column, const QString &text);
+
+    bool sendPing();
+    bool takeReplies();
+    void handleReply(const hvPacket_t &packet);
+    void startSendTimer();
+    void updateSuccessRate();
+    void connectionLost();
+    void sendingStalled();
+    bool portLost() const;
+
+    hvSerialComs *port;
+    hvPacketComs *packets;
+    SerialPortEnumerator enumerator;
+    bool testRunning = false;
+    bool connected = false;
+    TestConfig config;
+    TestStats stats;
+    QMap<quint64, PendingPacket> pendingPackets;
+    quint64 nextSequence = 0;
+    QTimer *sendTimer = nullptr;
+    QTimer *timeoutTimer = nullptr;
+    QTimer *pollTimer = nullptr;
+    QTimer *statsTimer = nullptr;
+    QTimer *durationTimer = nullptr;
+    QTimer *lcdTimer = nullptr;
+
+    QElapsedTimer testClock;
+    // Pings are due by the time elapsed since paceStartNs, counted from paceBase, so that the achieved
+    // rate matches the configured one whatever the timer's granularity.
+    qint64 paceStartNs = 0;
+    quint64 paceBase = 0;
+};
+
+#endif

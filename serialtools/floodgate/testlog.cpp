@@ -1,0 +1,47 @@
+#include "floodgate/testlog.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace floodgate {
+
+const char TestLogHeader[] = "Timestamp,SequenceID,Event,DataSize,Latency(ms),Details";
+
+// Tries at most this many suffixes before giving up on a name.
+static constexpr int MaxNameTries = 1000;
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString testLogRow(const QDateTime &time, const QString &type, const QString &msg, qint64 sequence, int dataSize,
+                   qint64 latencyMs)
+{
+    auto number = [](qint64 value) { return value < 0 ? QString() : QString::number(value); };
+    return QStringList{time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), number(sequence), csvField(type),
+                       number(dataSize), number(latencyMs), csvField(msg)}
+        .join(QLatin1Char(','));
+}
+
+bool createTestLog(QFile *file, const QString &dir, const QDateTime &start)
+{
+    const QString stem = QStringLiteral("PacketTest_") + start.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    for (int n = 1; n <= MaxNameTries; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".csv") : QStringLiteral("%1_%2.csv").arg(stem).arg(n);
+        file->setFileName(QDir(dir).filePath(name));
+        // NewOnly makes taking the name atomic: a file that appeared meanwhile is never reused.
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
+            return true;
+        if (!file->exists())
+            return false;
+    }
+    return false;
+}
+
+} // namespace floodgate

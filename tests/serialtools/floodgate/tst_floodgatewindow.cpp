@@ -1,0 +1,413 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QThread>
+
+#include "floodgate/mainwindow.h"
+#include "floodgate/testlog.h"
+#include "hvserialcoms.h"
+#include "moduledisplay.h"
+#include "pngdump.h"
+#include "serialportenumerator.h"
+#include "simmodule.h"
+#include "stalledpeer.h"
+
+using floodgate::MainWindow;
+
+// A CSV reader of the common dialect (quoted fields, doubled quotes), apart from the writer.
+static QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+static QList<QStringList> readCsv(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return parseCsv(QString::fromUtf8(file.readAll()));
+}
+
+static const QStringList Header = {"Timestamp", "SequenceID", "Event", "DataSize", "Latency(ms)", "Details"};
+
+class TestFloodgateWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(workDir.isValid());
+        previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        SerialPortEnumerator::setModelLookup([](const QString &) { return QStringLiteral("Sim Module"); });
+    }
+    void cleanupTestCase()
+    {
+        SerialPortEnumerator::setRootPath(QString());
+        SerialPortEnumerator::setModelLookup(nullptr);
+        QDir::setCurrent(previousDir);
+    }
+
+    void init()
+    {
+        sim.reset(new SimModule);
+        QVERIFY(sim->isValid());
+        display.reset(new ModuleDisplay);
+        display->attach(sim.get());
+        // A device folder holding only the simulated module's node.
+        root.reset(new QTemporaryDir);
+        QVERIFY(QDir(root->path()).mkdir(QStringLiteral("dev")));
+        QVERIFY(QFile::link(sim->devicePath(), root->filePath(QStringLiteral("dev/ttyHV0"))));
+        SerialPortEnumerator::setRootPath(root->path());
+        for (const QString &name : QDir::current().entryList({"*.csv"}))
+            QFile::remove(name);
+
+        messages.clear();
+        window.reset(new MainWindow);
+        window->showMessage = [this](QMessageBox::Icon, const QString &title, const QString &text) {
+            messages << title + QStringLiteral(": ") + text;
+        };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup()
+    {
+        window.reset();
+        sim.reset();
+    }
+
+    void startsInDefaults()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Halvane Packet Surge Testing Tool"));
+        QComboBox *baud = window->findChild<QComboBox *>("baudCombo");
+        QCOMPARE(baud->count(), 8);
+        QCOMPARE(baud->currentText(), QStringLiteral("115200"));
+        QCOMPARE(baud->currentData().toInt(), 115200);
+        QCOMPARE(baud->itemData(0).toInt(), 1200);
+        QCOMPARE(spin("rateSpin")->value(), 10);
+        QCOMPARE(spin("minSizeSpin")->value(), 1);
+        QCOMPARE(spin("maxSizeSpin")->value(), 124);
+        QCOMPARE(spin("timeoutSpin")->value(), 500);
+        QCOMPARE(spin("durationSpin")->value(), 0);
+        QVERIFY(!button("startButton")->isEnabled());
+        QVERIFY(!button("stopButton")->isEnabled());
+        QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
+        QCOMPARE(label("minLatencyLabel")->text(), QStringLiteral("- ms"));
+
+        // The window asks the worker for the ports by itself.
+        QComboBox *ports = window->findChild<QComboBox *>("portCombo");
+        QTRY_COMPARE(ports->count(), 1);
+        QCOMPARE(ports->itemText(0), QStringLiteral("ttyHV0 = Sim Module"));
+        QCOMPARE(ports->itemData(0).toString(), root->filePath(QStringLiteral("dev/ttyHV0")));
+        saveScreenshot(window.get(), QStringLiteral("floodgate_idle"));
+    }
+
+    void noPortSelected()
+    {
+        QComboBox *ports = window->findChild<QComboBox *>("portCombo");
+        QTRY_COMPARE(ports->count(), 1);
+        window->onPortsEnumerated({});
+        QCOMPARE(ports->count(), 1);
+        QCOMPARE(ports->itemText(0), QStringLiteral("(No ports detected)"));
+        button("connectButton")->click();
+        QCOMPARE(messages, QStringList{"No Port Selected: Please select a serial port from the list."});
+        QTest::qWait(200);
+        QCOMPARE(button("connectButton")->text(), QStringLiteral("Connect"));
+        QCOMPARE(sim->receivedBytes(), QByteArray());
+    }
+
+    void invalidConfigurationStartsNothing()
+    {
+        connectToSim();
+        spin("minSizeSpin")->setValue(50);
+        spin("maxSizeSpin")->setValue(20);
+        button("startButton")->click();
+        QCOMPARE(messages, QStringList{"Invalid Configuration: Min data size cannot be greater than max data size."});
+        QVERIFY(QDir::current().entryList({"*.csv"}).isEmpty());
+        QVERIFY(button("startButton")->isEnabled());
+        QTest::qWait(200);
+        QCOMPARE(sim->frameCount(0x00), 0);
+    }
+
+    void runWritesStatisticsAndCsv()
+    {
+        connectToSim();
+        spin("rateSpin")->setValue(50);
+        spin("durationSpin")->setValue(1);
+        button("startButton")->click();
+        QVERIFY(!button("startButton")->isEnabled());
+        QVERIFY(button("stopButton")->isEnabled());
+        QVERIFY(!spin("rateSpin")->isEnabled());
+        const QString firstLog = window->csvFileName();
+        QVERIFY(!firstLog.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 10000);
+        QVERIFY(!button("stopButton")->isEnabled());
+
+        const QString sent = label("sentLabel")->text();
+        QVERIFY(sent.toInt() >= 40);
+        QCOMPARE(label("receivedLabel")->text(), sent);
+        QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
+        QCOMPARE(label("successLabel")->text(), QStringLiteral("100.0%"));
+        QVERIFY(label("maxLatencyLabel")->text().endsWith(QLatin1String(" ms")));
+        QVERIFY(label("maxLatencyLabel")->text() != QLatin1String("- ms"));
+        saveScreenshot(window.get(), QStringLiteral("floodgate_after_test"));
+
+        const QList<QStringList> rows = readCsv(firstLog);
+        QVERIFY(rows.size() > 10);
+        QCOMPARE(rows.first(), Header);
+        for (const QStringList &row : rows)
+            QVERIFY2(row.size() == 6, qPrintable(row.join('|')));
+        bool sawFirstReply = false, sawSummary = false;
+        for (const QStringList &row : rows) {
+            if (row[2] == QLatin1String("SUCCESS") && row[1] == QLatin1String("0")) {
+                sawFirstReply = true;
+                QVERIFY(!row[3].isEmpty());
+                QVERIFY(!row[4].isEmpty());
+                QCOMPARE(row[5], QStringLiteral("Packet 0: %1ms").arg(row[4]));
+            }
+            if (row[5].startsWith(QLatin1String("Test stopped."))) {
+                sawSummary = true;
+                QCOMPARE(row[5], QStringLiteral("Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%").arg(sent));
+                QCOMPARE(row[2], QStringLiteral("INFO"));
+            }
+        }
+        QVERIFY(sawFirstReply);
+        QVERIFY(sawSummary);
+
+        // A second test right after leaves its own file.
+        button("startButton")->click();
+        QVERIFY(window->csvFileName() != firstLog);
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 10000);
+        QCOMPARE(QDir::current().entryList({"PacketTest_*.csv"}).size(), 2);
+        QCOMPARE(readCsv(firstLog), rows);
+    }
+
+    void moduleVanishingEndsTest()
+    {
+        connectToSim();
+        button("startButton")->click();
+        QTRY_VERIFY(label("receivedLabel")->text().toInt() >= 10);
+        sim->vanish();
+        QTRY_COMPARE_WITH_TIMEOUT(button("connectButton")->text(), QStringLiteral("Connect"), 5000);
+        QCOMPARE(messages, QStringList{"Error: Connection lost: the port hung up or reported an error"});
+        QVERIFY(!button("startButton")->isEnabled());
+        QVERIFY(!button("stopButton")->isEnabled());
+        QVERIFY(window->findChild<QComboBox *>("portCombo")->isEnabled());
+        QVERIFY(window->findChild<QTextEdit *>("logView")->toHtml().contains(QLatin1String("Connection lost")));
+        saveScreenshot(window.get(), QStringLiteral("floodgate_connection_lost"));
+    }
+
+    void closingDuringTestStopsIt()
+    {
+        connectToSim();
+        spin("rateSpin")->setValue(200);
+        button("startButton")->click();
+        const QString csv = window->csvFileName();
+        QTRY_VERIFY(label("sentLabel")->text().toInt() >= 20);
+        QThread *thread = window->findChild<QThread *>();
+        QVERIFY(thread && thread->isRunning());
+
+        window->close();
+        QVERIFY(thread->isFinished());
+        const QList<QStringList> rows = readCsv(csv);
+        QVERIFY(!rows.isEmpty());
+        QVERIFY(rows.last()[5].startsWith(QLatin1String("Test stopped.")));
+        window.reset();
+    }
+
+    // A device that takes no bytes at all: connecting, a test and closing the window each
+    // come back within the port's stall limit, and the test ends with the reason shown.
+    void deviceThatTakesNothing()
+    {
+        StalledPeer peer(std::chrono::seconds(30));
+        QVERIFY(peer.isValid());
+        QVERIFY(peer.fill());
+        QVERIFY(QFile::remove(root->filePath(QStringLiteral("dev/ttyHV0"))));
+        QVERIFY(QFile::link(peer.devicePath(), root->filePath(QStringLiteral("dev/ttyHV0"))));
+        QComboBox *ports = window->findChild<QComboBox *>("portCombo");
+        QTRY_COMPARE(ports->count(), 1);
+        button("connectButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(button("connectButton")->text(), QStringLiteral("Disconnect"),
+                                  hvSerialComs::WriteStallMs + 3000);
+
+        button("startButton")->click();
+        const QString stalled = QStringLiteral("Error: Sending stalled: the port took no bytes for %1 ms; test stopped")
+                                    .arg(hvSerialComs::WriteStallMs);
+        QTRY_VERIFY_WITH_TIMEOUT(messages.contains(stalled), 2 * hvSerialComs::WriteStallMs + 3000);
+        QTRY_VERIFY(!button("stopButton")->isEnabled());
+        QVERIFY(button("startButton")->isEnabled());
+        QVERIFY(window->findChild<QTextEdit *>("logView")->toPlainText().contains(QLatin1String("Failed to send packet ")));
+
+        QElapsedTimer clock;
+        clock.start();
+        window->close();
+        QVERIFY2(clock.elapsed() < hvSerialComs::WriteStallMs + 1500, qPrintable(QString::number(clock.elapsed())));
+        window.reset();
+    }
+
+    void noReplyYetShowsDashes()
+    {
+        TestStats stats;
+        stats.packetsSent = 4;
+        stats.packetsLost = 1;
+        stats.successRate = 0;
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "onStatisticsUpdated", Q_ARG(TestStats, stats)));
+        QCOMPARE(label("sentLabel")->text(), QStringLiteral("4"));
+        QCOMPARE(label("lostLabel")->text(), QStringLiteral("1 (25.0%)"));
+        for (const char *name : {"avgLatencyLabel", "minLatencyLabel", "maxLatencyLabel"})
+            QCOMPARE(label(name)->text(), QStringLiteral("- ms"));
+
+        button("clearButton")->click();
+        QCOMPARE(label("sentLabel")->text(), QStringLiteral("0"));
+        QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
+        QCOMPARE(label("successLabel")->text(), QStringLiteral("0.0%"));
+        QVERIFY(window->findChild<QTextEdit *>("logView")->toPlainText().contains(QLatin1String("INFO: Statistics cleared")));
+    }
+
+    void logViewKeepsItsNewestLines()
+    {
+        QTextEdit *view = window->findChild<QTextEdit *>("logView");
+        QTRY_VERIFY(!view->toPlainText().isEmpty()); // the port listing has arrived
+        button("clearButton")->click();
+        for (int i = 0; i < 10000; ++i)
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "onLogMessage", Q_ARG(QString, "INFO"),
+                                              Q_ARG(QString, QStringLiteral("line %1 <b>&amp;").arg(i))));
+        QCOMPARE(view->document()->blockCount(), 9001);
+        QVERIFY(view->document()->lastBlock().text().endsWith(QLatin1String("INFO: line 9999 <b>&amp;")));
+    }
+
+    void saveLog()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        window->askSaveFileName = [&] { return path; };
+        QAction *save = nullptr;
+        for (QAction *action : window->menuBar()->actions().first()->menu()->actions())
+            if (action->text() == QLatin1String("&Save Log..."))
+                save = action;
+        QVERIFY(save);
+        QTRY_VERIFY(!window->findChild<QTextEdit *>("logView")->toPlainText().isEmpty());
+        save->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString::fromUtf8(file.readAll()), window->findChild<QTextEdit *>("logView")->toPlainText());
+        QVERIFY(messages.isEmpty());
+
+        window->askSaveFileName = [&] { return dir.filePath(QStringLiteral("missing/log.txt")); };
+        save->trigger();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().startsWith(QLatin1String("Save Failed: Could not save log file: ")));
+    }
+
+    void csvRows_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<qint64>("sequence");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("latency");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("reply") << "SUCCESS" << "Packet 7: 3ms" << qint64(7) << 40 << qint64(3)
+                               << QStringList{"7", "SUCCESS", "40", "3", "Packet 7: 3ms"};
+        QTest::newRow("commas") << "INFO" << "Test stopped. Sent: 1, Received: 1, Lost: 0, Success: 100.0%" << qint64(-1)
+                                << -1 << qint64(-1)
+                                << QStringList{"", "INFO", "", "", "Test stopped. Sent: 1, Received: 1, Lost: 0, Success: 100.0%"};
+        QTest::newRow("quotes and lines") << "WARNING" << "a \"quoted\",\nline" << qint64(0) << 8 << qint64(-1)
+                                          << QStringList{"0", "WARNING", "8", "", "a \"quoted\",\nline"};
+    }
+    void csvRows()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, msg);
+        QFETCH(qint64, sequence);
+        QFETCH(int, size);
+        QFETCH(qint64, latency);
+        QFETCH(QStringList, fields);
+        const QDateTime time(QDate(2026, 12, 14), QTime(9, 5, 7, 42));
+        const QList<QStringList> rows
+            = parseCsv(floodgate::testLogRow(time, type, msg, sequence, size, latency) + QLatin1Char('\n'));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first(), QStringList{"2026-12-14 09:05:07.042"} + fields);
+    }
+
+    void sameSecondLeavesTwoFiles()
+    {
+        QTemporaryDir dir;
+        const QDateTime start(QDate(2026, 12, 14), QTime(9, 5, 7));
+        QFile first, second, third;
+        QVERIFY(floodgate::createTestLog(&first, dir.path(), start));
+        QVERIFY(floodgate::createTestLog(&second, dir.path(), start));
+        QVERIFY(floodgate::createTestLog(&third, dir.path(), start));
+        QCOMPARE(QFileInfo(first.fileName()).fileName(), QStringLiteral("PacketTest_20261214_090507.csv"));
+        QCOMPARE(QFileInfo(second.fileName()).fileName(), QStringLiteral("PacketTest_20261214_090507_2.csv"));
+        QCOMPARE(QFileInfo(third.fileName()).fileName(), QStringLiteral("PacketTest_20261214_090507_3.csv"));
+
+        QFile blocked;
+        QVERIFY(!floodgate::createTestLog(&blocked, dir.filePath(QStringLiteral("missing")), start));
+    }
+
+private:
+    void connectToSim()
+    {
+        QComboBox *ports = window->findChild<QComboBox *>("portCombo");
+        QTRY_COMPARE(ports->count(), 1);
+        QVERIFY(!ports->currentData().toString().isEmpty());
+        button("connectButton")->click();
+        QTRY_COMPARE(button("connectButton")->text(), QStringLiteral("Disconnect"));
+        QVERIFY(!ports->isEnabled());
+        QVERIFY(button("startButton")->isEnabled());
+    }
+    QSpinBox *spin(const char *name) { return window->findChild<QSpinBox *>(name); }
+    QPushButton *button(const char *name) { return window->findChild<QPushButton *>(name); }
+    QLabel *label(const char *name) { return window->findChild<QLabel *>(name); }
+
+    QTemporaryDir workDir;
+    QString previousDir;
+    std::unique_ptr<SimModule> sim;
+    std::unique_ptr<ModuleDisplay> display;
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<MainWindow> window;
+    QStringList messages;
+};
+
+QTEST_MAIN(TestFloodgateWindow)
+#include "tst_floodgatewindow.moc"

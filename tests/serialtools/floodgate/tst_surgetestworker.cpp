@@ -1,0 +1,405 @@
+#include <QtTest>
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThread>
+
+#include "floodgate/surgetestworker.h"
+#include "hvserialcoms.h"
+#include "moduledisplay.h"
+#include "simmodule.h"
+#include "stalledpeer.h"
+
+// The pings the simulated module received, in order.
+static QList<QByteArray> pingsSeen(const SimModule &sim)
+{
+    QList<QByteArray> pings;
+    for (const SimFrame &f : sim.receivedFrames())
+        if (f.command == 0x00)
+            pings << f.data;
+    return pings;
+}
+
+static quint64 sequenceOf(const QByteArray &data)
+{
+    quint64 sequence = 0;
+    for (int i = 0; i < 8; ++i)
+        sequence |= quint64(uint8_t(data[i])) << (8 * i);
+    return sequence;
+}
+
+static TestConfig makeConfig(int rate, int minSize, int maxSize, int timeoutMs, int durationSec)
+{
+    TestConfig config;
+    config.packetsPerSecond = rate;
+    config.minDataSize = minSize;
+    config.maxDataSize = maxSize;
+    config.timeoutMs = timeoutMs;
+    config.durationSec = durationSec;
+    return config;
+}
+
+class TestSurgeTestWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<TestStats>("TestStats");
+        qRegisterMetaType<TestConfig>("TestConfig");
+    }
+
+    void init()
+    {
+        sim.reset(new SimModule);
+        QVERIFY(sim->isValid());
+        display.reset(new ModuleDisplay);
+        display->attach(sim.get());
+        worker.reset(new SurgeTestWorker);
+        log.clear();
+        errors.clear();
+        stats = TestStats();
+        connect(worker.get(), &SurgeTestWorker::logMessage, this,
+                [this](const QString &type, const QString &msg) { log << type + QStringLiteral(": ") + msg; });
+        connect(worker.get(), &SurgeTestWorker::errorOccurred, this, [this](const QString &error) { errors << error; });
+        connect(worker.get(), &SurgeTestWorker::statisticsUpdated, this, [this](const TestStats &s) { stats = s; });
+    }
+    void cleanup()
+    {
+        worker.reset();
+        sim.reset();
+    }
+
+    void connectFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no name") << QString() << 115200 << "Connection failed: No port name specified";
+        QTest::newRow("57600") << QString("sim") << 57600 << "Connection failed: Invalid baud rate";
+        QTest::newRow("missing") << QString("/nonexistent/ttyHV7") << 115200
+                                 << "Connection failed: Failed to open port - may be in use or doesn't exist";
+    }
+    void connectFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, rate);
+        QFETCH(QString, error);
+        QSignalSpy changes(worker.get(), &SurgeTestWorker::connectionChanged);
+        worker->connectToPort(path == QLatin1String("sim") ? sim->devicePath() : path, rate);
+        QCOMPARE(errors, QStringList{error});
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).toBool(), false);
+        QCOMPARE(sim->receivedBytes(), QByteArray());
+
+        worker->startTest(TestConfig());
+        QCOMPARE(errors.last(), QStringLiteral("Cannot start test: Not connected to a port"));
+        QCOMPARE(sim->receivedBytes(), QByteArray());
+    }
+
+    void connectClearsAndKeepsStatusLines()
+    {
+        QSignalSpy changes(worker.get(), &SurgeTestWorker::connectionChanged);
+        worker->connectToPort(sim->devicePath(), 115200);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).toBool(), true);
+        QTRY_COMPARE(display->clearCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(display->row(1), QStringLiteral("Ready"), 5000);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(display->row(0)).hasMatch());
+
+        worker->connectToPort(sim->devicePath(), 115200);
+        QVERIFY(log.contains(QStringLiteral("WARNING: Already connected. Disconnect first.")));
+        worker->disconnectPort();
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(1).at(0).toBool(), false);
+        QVERIFY(log.contains(QStringLiteral("INFO: Disconnected from port")));
+    }
+
+    // A clean run: every ping echoed, sizes within the configured range (at least the 8
+    // sequence bytes), sequence numbers from 0 without gaps. Sizes that no packet can hold are
+    // brought into range by the worker itself, whoever configured them.
+    void cleanRun_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("minSize");
+        QTest::addColumn<int>("maxSize");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("mixed sizes") << 40 << 1 << 124 << 8 << 124;
+        QTest::newRow("empty config gives 8 bytes") << 40 << 0 << 0 << 8 << 8;
+        QTest::newRow("ten bytes") << 40 << 10 << 10 << 10 << 10;
+        QTest::newRow("maximal") << 40 << 124 << 124 << 124 << 124;
+        QTest::newRow("maximum beyond a packet") << 40 << 1 << 300 << 8 << 124;
+        QTest::newRow("both beyond a packet") << 40 << 200 << 255 << 124 << 124;
+        QTest::newRow("negative") << 40 << -20 << -1 << 8 << 8;
+        QTest::newRow("minimum above maximum") << 40 << 100 << 20 << 100 << 100;
+    }
+    void cleanRun()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, minSize);
+        QFETCH(int, maxSize);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(rate, minSize, maxSize, 500, 1));
+        worker->startTest(makeConfig(rate, minSize, maxSize, 500, 1));
+        QVERIFY(log.contains(QStringLiteral("WARNING: Test already running")));
+        QVERIFY(done.wait(10000));
+
+        QVERIFY(stats.packetsSent >= quint64(rate * 8 / 10));
+        QCOMPARE(stats.packetsReceived, stats.packetsSent);
+        QCOMPARE(stats.packetsLost, 0u);
+        QCOMPARE(stats.successRate, 100.0);
+        QVERIFY(stats.minLatency <= stats.avgLatency);
+        QVERIFY(stats.avgLatency <= stats.maxLatency);
+        QVERIFY(stats.maxLatency <= 500);
+        QVERIFY(stats.startTime > 0);
+
+        const QList<QByteArray> pings = pingsSeen(*sim);
+        QCOMPARE(quint64(pings.size()), stats.packetsSent);
+        for (int i = 0; i < pings.size(); ++i) {
+            QCOMPARE(sequenceOf(pings[i]), quint64(i));
+            QVERIFY(pings[i].size() >= shortest);
+            QVERIFY(pings[i].size() <= longest);
+        }
+        QVERIFY(log.contains(QStringLiteral("INFO: Test duration reached")));
+        QVERIFY(log.contains(QStringLiteral("INFO: Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%")
+                                 .arg(stats.packetsSent)));
+        QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^SUCCESS: Packet 0: \\d+ms$"))).size(), 1);
+    }
+
+    // The send interval must follow the configured rate, not a whole-millisecond interval.
+    void achievedRateFollowsConfiguredRate_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("duration");
+        QTest::newRow("3 per second") << 3 << 2;
+        QTest::newRow("600 per second") << 600 << 1;
+    }
+    void achievedRateFollowsConfiguredRate()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, duration);
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(rate, 8, 8, 1000, duration));
+        QVERIFY(done.wait(15000));
+        const int expected = rate * duration;
+        QVERIFY2(stats.packetsSent <= quint64(expected + expected / 50 + 1), qPrintable(QString::number(stats.packetsSent)));
+        QVERIFY2(stats.packetsSent >= quint64(expected * 7 / 10), qPrintable(QString::number(stats.packetsSent)));
+        QCOMPARE(stats.packetsSent, stats.packetsReceived + stats.packetsLost);
+    }
+
+    // The module drops, corrupts or answers with an error a share of the pings: each such
+    // ping is lost, every other one received, nothing counted twice.
+    void faultSharesCountedExactly()
+    {
+        display->attach(sim.get(), false);
+        sim->setFaultShares(0.1, 0.1, 0.0, 0.1, 0, 7);
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(100, 8, 8, 200, 1));
+        QVERIFY(done.wait(10000));
+
+        const quint64 faults = quint64(sim->droppedReplies() + sim->corruptedReplies() + sim->erroredReplies());
+        QVERIFY(sim->droppedReplies() > 0 && sim->corruptedReplies() > 0 && sim->erroredReplies() > 0);
+        QCOMPARE(stats.packetsLost, faults);
+        QCOMPARE(stats.packetsReceived, stats.packetsSent - faults);
+        QCOMPARE(quint64(pingsSeen(*sim).size()), stats.packetsSent);
+        // The module's error reply is [interface 0, error 1]: the error code is the second byte.
+        QCOMPARE(log.count(QStringLiteral("ERROR: Device error response: 0xc0, error code: 1")), sim->erroredReplies());
+    }
+
+    // Replies that come after their packet timed out are not counted again; replies that come
+    // during the final wait of a stop are counted as received.
+    void lateReplies()
+    {
+        sim->setFaultShares(0.0, 0.0, 0.3, 0.0, 400, 3);
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(50, 8, 40, 100, 1));
+        QVERIFY(done.wait(10000));
+        QCOMPARE(stats.packetsSent, stats.packetsReceived + stats.packetsLost);
+        QVERIFY(stats.packetsLost > 0);
+        QVERIFY(stats.packetsLost <= quint64(sim->delayedReplies()));
+        const int unknown = log.filter(QStringLiteral("Received reply for unknown sequence ID")).size();
+        const int finalLosses = log.filter(QStringLiteral("lost (final timeout)")).size();
+        QVERIFY(unknown > 0);
+        QVERIFY(quint64(unknown + finalLosses) <= stats.packetsLost + 1);
+    }
+
+    void repliesDuringStopAreReceived()
+    {
+        worker->connectToPort(sim->devicePath(), 115200);
+        sim->setReplyDelay(600);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(50, 8, 124, 1000, 0));
+        QTRY_VERIFY(stats.packetsSent >= 10);
+        worker->stopTest();
+        QCOMPARE(done.size(), 1);
+        QVERIFY(stats.packetsSent >= 10);
+        QCOMPARE(stats.packetsLost, 0u);
+        QCOMPARE(stats.packetsReceived, stats.packetsSent);
+        QVERIFY(stats.minLatency >= 500);
+    }
+
+    void unusualReplies()
+    {
+        // The module mangles the echo of ping 3 and adds stray packets after ping 5.
+        sim->setHandler(0x00, [](const SimFrame &request, QList<QByteArray> &out) {
+            QByteArray echo = request.data;
+            const quint64 sequence = sequenceOf(request.data);
+            if (sequence == 3)
+                echo[echo.size() - 1] = char(echo[echo.size() - 1] ^ 0x01);
+            out.append(SimModule::frame(0x40, echo));
+            if (sequence == 5) {
+                out.append(SimModule::frame(0x40, QByteArray(7, '\x01')));
+                out.append(SimModule::frame(0xC5, QByteArray()));
+                out.append(SimModule::frame(0xC5, QByteArray("\x02", 1)));
+                out.append(SimModule::frame(0xC5, QByteArray("\x01\x07", 2)));
+                out.append(SimModule::frame(0xE7, QByteArray("\x04\x01\x09", 3)));
+                out.append(SimModule::frame(0x81, QByteArray("k", 1)));
+                out.append(SimModule::frame(0x47, QByteArray()));
+            }
+        });
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(20, 12, 12, 300, 0));
+        QTRY_VERIFY(stats.packetsSent >= 8);
+        worker->stopTest();
+        QCOMPARE(done.size(), 1);
+
+        QCOMPARE(stats.packetsLost, 1u);
+        QCOMPARE(stats.packetsReceived, stats.packetsSent - 1);
+        const QStringList expected = {
+            "ERROR: Packet 3: Data mismatch! Expected 12 bytes, got 12",
+            "WARNING: Received reply with insufficient data",
+            "ERROR: Device error response: 0xc5, error code: 0",
+            "ERROR: Device error response: 0xc5, error code: 7",
+            "ERROR: Device error response: 0xe7, error code: 9",
+            "INFO: Device report: 0x81",
+            "WARNING: Received unexpected packet with command: 0x47",
+        };
+        for (const QString &line : expected)
+            QVERIFY2(log.contains(line), qPrintable(line + "\n" + log.join("\n")));
+        QCOMPARE(log.count(QStringLiteral("ERROR: Device error response: 0xc5, error code: 0")), 2);
+    }
+
+    // The module stops answering: sending pauses at 1000 pending, once; the module then
+    // vanishes, which ends the test with every packet counted and an error.
+    void pauseAtPendingCapThenVanish()
+    {
+        sim->setSilent(true);
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        QSignalSpy changes(worker.get(), &SurgeTestWorker::connectionChanged);
+        worker->startTest(makeConfig(1000, 8, 8, 5000, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("WARNING: Too many pending packets (1000), pausing send")), 15000);
+        QTest::qWait(300);
+        QCOMPARE(stats.packetsSent, 1000u);
+        QCOMPARE(log.count(QStringLiteral("WARNING: Too many pending packets (1000), pausing send")), 1);
+
+        sim->vanish();
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+        QCOMPARE(errors, QStringList{"Connection lost: the port hung up or reported an error"});
+        QCOMPARE(changes.last().at(0).toBool(), false);
+        QCOMPARE(stats.packetsSent, 1000u);
+        QCOMPARE(stats.packetsLost, 1000u);
+        QCOMPARE(stats.packetsReceived, 0u);
+    }
+
+    void vanishMidTest()
+    {
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(100, 1, 124, 500, 0));
+        QTRY_VERIFY(stats.packetsReceived >= 20);
+        sim->vanish();
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+        QCOMPARE(errors, QStringList{"Connection lost: the port hung up or reported an error"});
+        QCOMPARE(stats.packetsSent, stats.packetsReceived + stats.packetsLost);
+        // No timer keeps running against the closed port.
+        const int lines = log.size();
+        QTest::qWait(300);
+        QCOMPARE(log.size(), lines);
+    }
+
+    // The device stops taking bytes in the middle of a flood: the test ends with an error after
+    // the stall limit instead of holding the worker's thread in a write, every ping sent is
+    // counted, and the worker still answers the window's next request promptly.
+    void stalledDeviceEndsTest()
+    {
+        StalledPeer peer(std::chrono::seconds(30));
+        QVERIFY(peer.isValid());
+        QThread thread;
+        SurgeTestWorker *stalled = new SurgeTestWorker;
+        stalled->moveToThread(&thread);
+        connect(&thread, &QThread::finished, stalled, &QObject::deleteLater);
+        QStringList stalledLog;
+        QStringList stalledErrors;
+        TestStats last;
+        int completed = 0;
+        bool connected = false;
+        // Signals still queued when the test ends go with this receiver, not to the gone locals.
+        QObject receiver;
+        connect(stalled, &SurgeTestWorker::logMessage, &receiver,
+                [&](const QString &type, const QString &msg) { stalledLog << type + QStringLiteral(": ") + msg; });
+        connect(stalled, &SurgeTestWorker::errorOccurred, &receiver, [&](const QString &error) { stalledErrors << error; });
+        connect(stalled, &SurgeTestWorker::statisticsUpdated, &receiver, [&](const TestStats &s) { last = s; });
+        connect(stalled, &SurgeTestWorker::testCompleted, &receiver, [&] { ++completed; });
+        connect(stalled, &SurgeTestWorker::connectionChanged, &receiver, [&](bool on) { connected = on; });
+        thread.start();
+        const auto stop = qScopeGuard([&] {
+            peer.hangUp();
+            thread.quit();
+            thread.wait();
+        });
+
+        QMetaObject::invokeMethod(stalled, "connectToPort", Qt::QueuedConnection, Q_ARG(QString, peer.devicePath()),
+                                  Q_ARG(int, 115200));
+        QTRY_VERIFY(connected);
+        QMetaObject::invokeMethod(stalled, "startTest", Qt::QueuedConnection,
+                                  Q_ARG(TestConfig, makeConfig(1000, 124, 124, 500, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(completed, 1, hvSerialComs::WriteStallMs + 8000);
+        QCOMPARE(stalledErrors, QStringList{QStringLiteral("Sending stalled: the port took no bytes for %1 ms; test stopped")
+                                                .arg(hvSerialComs::WriteStallMs)});
+        QCOMPARE(stalledLog.filter(QStringLiteral("ERROR: Failed to send packet")).size(), 1);
+        QVERIFY(last.packetsSent > 0);
+        QCOMPARE(last.packetsReceived, 0u);
+        QCOMPARE(last.packetsLost, last.packetsSent);
+
+        // The status lines keep stalling, one write per round at most, so a disconnect goes through.
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(stalled, "disconnectPort", Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(!connected, hvSerialComs::WriteStallMs + 2000);
+        QVERIFY(clock.elapsed() < hvSerialComs::WriteStallMs + 2000);
+        QCOMPARE(completed, 1);
+    }
+
+    void statusLinesDuringTest()
+    {
+        sim->setFaultShares(0.2, 0.0, 0.0, 0.0, 0, 11);
+        display->attach(sim.get(), false);
+        worker->connectToPort(sim->devicePath(), 115200);
+        worker->startTest(makeConfig(50, 8, 8, 100, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!display->written().filter(QRegularExpression(QStringLiteral("^3:Lost:\\d+$"))).isEmpty(), 5000);
+        QVERIFY(!display->written().filter(QRegularExpression(QStringLiteral("^1:Tx:\\d+ Rx:\\d+$"))).isEmpty());
+        QVERIFY(!display->written().filter(QRegularExpression(QStringLiteral("^2:OK:\\d+% \\d+ms$"))).isEmpty());
+        worker->stopTest();
+    }
+
+private:
+    std::unique_ptr<SimModule> sim;
+    std::unique_ptr<ModuleDisplay> display;
+    std::unique_ptr<SurgeTestWorker> worker;
+    QStringList log;
+    QStringList errors;
+    TestStats stats;
+};
+
+QTEST_GUILESS_MAIN(TestSurgeTestWorker)
+#include "tst_surgetestworker.moc"
