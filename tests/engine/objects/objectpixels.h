@@ -44,9 +44,28 @@ inline QStringList rowsOf(const HVGfxObject &object, uint16_t value, int x, int 
     return rows;
 }
 
+inline QByteArray pixelsOf(const HVGfxObject &object)
+{
+    return QByteArray(static_cast<const char *>(object.record.buffer),
+                      qsizetype(object.record.bufferWidth) * object.record.bufferHeight * 2);
+}
+
 inline bool edit(HVGfxObject &object, int row, const QVariant &value)
 {
     return object.tableModel->setData(object.tableModel->index(row, 1), value, Qt::EditRole);
+}
+
+// Whether the pixels change when the colour row is edited: text is blended, so its colour is
+// told by what it changes rather than by exact pixel values.
+inline bool drawsIn(HVGfxObject &object, int colourRow, const QVariant &otherColour)
+{
+    const QModelIndex index = object.tableModel->index(colourRow, 1);
+    const QVariant colour = index.data(Qt::EditRole);
+    const QByteArray before = pixelsOf(object);
+    edit(object, colourRow, otherColour);
+    const bool changed = pixelsOf(object) != before;
+    edit(object, colourRow, colour);
+    return changed;
 }
 
 inline QString saveObject(HVGfxObject &object, const QString &name)

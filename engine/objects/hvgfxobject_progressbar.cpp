@@ -1,0 +1,66 @@
+#include "hvgfxobject_progressbar.h"
+
+#include "hvgfxobjecttable_progressbar.h"
+#include "hvgraphicsitem.h"
+
+#include <cstring>
+
+HVGfxObject_ProgressBar::HVGfxObject_ProgressBar(QObject *parent, ObjId_t id) : HVGfxObject(parent, id)
+{
+    record.type = GFX_OBJ_PROGRESSBAR;
+    record.pixelFormat = GFX_PIXFMT_ARGB1555;
+    memset(&props, 0, sizeof(props));
+    props.width = 200;
+    props.height = 40;
+    props.minValue = 0;
+    props.maxValue = 100;
+    memset(&state, 0, sizeof(state));
+    record.typePart = &props;
+    record.runtimeState = &state;
+    rebuildBuffer();
+    record.setUp = 1;
+    tableModel = new HVGfxObjectTable_ProgressBar(this, &record, &props);
+}
+
+HVGfxObject_ProgressBar::~HVGfxObject_ProgressBar()
+{
+    delete tableModel;
+    tableModel = nullptr;
+    gfxFree(record.buffer);
+    record.buffer = nullptr;
+}
+
+void HVGfxObject_ProgressBar::rebuildBuffer()
+{
+    if (props.width != record.bufferWidth || props.height != record.bufferHeight) {
+        record.bufferWidth = props.width;
+        record.bufferHeight = props.height;
+        gfxFree(record.buffer);
+        record.buffer = nullptr;
+    }
+    if (!record.buffer)
+        record.buffer = gfxMalloc(size_t(props.width) * props.height * 2);
+    gfxProgressBar_Render(&record, 1);
+}
+
+HVGfxObject *HVGfxObject_ProgressBar::clone()
+{
+    auto *copy = new HVGfxObject_ProgressBar(nullptr, record.id);
+    gfxFree(copy->record.buffer);
+    copy->record = record;
+    copy->props = props;
+    copy->state = state;
+    copy->record.typePart = &copy->props;
+    copy->record.runtimeState = &copy->state;
+    copy->record.buffer = nullptr;
+    const size_t bytes = size_t(record.bufferWidth) * record.bufferHeight * 2;
+    if (record.buffer && bytes) {
+        copy->record.buffer = gfxMalloc(bytes);
+        if (copy->record.buffer)
+            memcpy(copy->record.buffer, record.buffer, bytes);
+    }
+    copy->state.value = props.startValue;
+    gfxProgressBar_Render(&copy->record, 0);
+    copy->item->setZValue(copy->record.z);
+    return copy;
+}
