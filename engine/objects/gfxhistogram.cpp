@@ -1,5 +1,6 @@
 #include "gfxhistogram.h"
 
+#include "gfxobjectframe.h"
 #include "gfxprimitives.h"
 #include "gfxttf.h"
 
@@ -126,11 +127,8 @@ uint32_t gfxHistogram_Render(GfxObjectRecord *record, bool layoutFirst)
 
     memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
     GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
-    if (!(props->options & GFX_HISTOGRAM_NO_BACKGROUND)) {
-        const int32_t radius = std::min({w / 2, h / 2, int32_t(style.cornerRadius)});
-        gfxFillRoundRect(&surface, 0, 0, w - 1, h - 1, radius, fill);
-        gfxRoundRect(&surface, 0, 0, w - 1, h - 1, radius, 1, frame);
-    }
+    if (!(props->options & GFX_HISTOGRAM_NO_BACKGROUND))
+        gfxDrawObjectFrame(&surface, style.cornerRadius, fill, frame);
     if (props->titleLength)
         gfxttf_DrawText(style.fontSlot, props->title, titleLengthOf(props),
                         (props->options & GFX_HISTOGRAM_UTF16) ? 1 : 0, style.fontSize, kAlignLeftTop, label, 2,

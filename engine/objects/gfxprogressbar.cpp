@@ -1,6 +1,7 @@
 #include "gfxprogressbar.h"
 
 #include "gfximaging.h"
+#include "gfxobjectframe.h"
 #include "gfxprimitives.h"
 #include "gfxttf.h"
 
@@ -105,11 +106,8 @@ uint32_t gfxProgressBar_Render(GfxObjectRecord *record, uint8_t layoutFirst)
     const int32_t barTop = h / 2 - bh / 2;
     memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
     GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
-    if (!(props->options & GFX_PROGRESSBAR_NO_BACKGROUND)) {
-        const int32_t radius = std::min({w / 2, h / 2, int32_t(style.cornerRadius)});
-        gfxFillRoundRect(&surface, 0, 0, w - 1, h - 1, radius, fill);
-        gfxRoundRect(&surface, 0, 0, w - 1, h - 1, radius, 1, border);
-    }
+    if (!(props->options & GFX_PROGRESSBAR_NO_BACKGROUND))
+        gfxDrawObjectFrame(&surface, style.cornerRadius, fill, border);
     if (state->labelX != 0)
         gfxttf_DrawText(style.fontSlot, props->label, labelLengthOf(props),
                         (props->options & GFX_PROGRESSBAR_UTF16) ? 1 : 0, style.fontSize,

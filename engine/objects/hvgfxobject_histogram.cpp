@@ -58,14 +58,7 @@ void HVGfxObject_Histogram::rebuildBuffer()
         props.lineThickness = 1;
     props.capacity = std::clamp(props.width, GFX_HISTOGRAM_MIN_CAPACITY, GFX_HISTOGRAM_MAX_CAPACITY);
 
-    if (props.width != record.bufferWidth || props.height != record.bufferHeight) {
-        record.bufferWidth = props.width;
-        record.bufferHeight = props.height;
-        gfxFree(record.buffer);
-        record.buffer = nullptr;
-    }
-    if (!record.buffer)
-        record.buffer = gfxMalloc(size_t(props.width) * props.height * 2);
+    resizeBuffer(props.width, props.height);
 
     const uint32_t n = uint32_t(props.traceCount) * props.capacity;
     if (record.typeData1 && state.ringSize == n) {
@@ -116,21 +109,13 @@ void HVGfxObject_Histogram::makeDemoTraces()
 HVGfxObject *HVGfxObject_Histogram::clone()
 {
     auto *copy = new HVGfxObject_Histogram(nullptr, record.id);
-    gfxFree(copy->record.buffer);
     gfxFree(copy->record.typeData1);
-    copy->record = record;
+    copyRecordTo(copy);
     copy->props = props;
     copy->state = state;
     copy->record.typePart = &copy->props;
     copy->record.runtimeState = &copy->state;
-    copy->record.buffer = nullptr;
     copy->record.typeData1 = nullptr;
-    const size_t bytes = size_t(record.bufferWidth) * record.bufferHeight * 2;
-    if (record.buffer && bytes) {
-        copy->record.buffer = gfxMalloc(bytes);
-        if (copy->record.buffer)
-            memcpy(copy->record.buffer, record.buffer, bytes);
-    }
     if (record.typeData1) {
         copy->record.typeData1 = gfxMalloc(size_t(state.ringSize) * 2);
         if (copy->record.typeData1)

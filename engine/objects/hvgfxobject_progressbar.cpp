@@ -32,33 +32,18 @@ HVGfxObject_ProgressBar::~HVGfxObject_ProgressBar()
 
 void HVGfxObject_ProgressBar::rebuildBuffer()
 {
-    if (props.width != record.bufferWidth || props.height != record.bufferHeight) {
-        record.bufferWidth = props.width;
-        record.bufferHeight = props.height;
-        gfxFree(record.buffer);
-        record.buffer = nullptr;
-    }
-    if (!record.buffer)
-        record.buffer = gfxMalloc(size_t(props.width) * props.height * 2);
+    resizeBuffer(props.width, props.height);
     gfxProgressBar_Render(&record, 1);
 }
 
 HVGfxObject *HVGfxObject_ProgressBar::clone()
 {
     auto *copy = new HVGfxObject_ProgressBar(nullptr, record.id);
-    gfxFree(copy->record.buffer);
-    copy->record = record;
+    copyRecordTo(copy);
     copy->props = props;
     copy->state = state;
     copy->record.typePart = &copy->props;
     copy->record.runtimeState = &copy->state;
-    copy->record.buffer = nullptr;
-    const size_t bytes = size_t(record.bufferWidth) * record.bufferHeight * 2;
-    if (record.buffer && bytes) {
-        copy->record.buffer = gfxMalloc(bytes);
-        if (copy->record.buffer)
-            memcpy(copy->record.buffer, record.buffer, bytes);
-    }
     copy->state.value = props.startValue;
     gfxProgressBar_Render(&copy->record, 0);
     copy->item->setZValue(copy->record.z);

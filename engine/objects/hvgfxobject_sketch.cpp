@@ -4,7 +4,6 @@
 #include "hvgraphicsitem.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -55,17 +54,9 @@ void HVGfxObject_Sketch::rebuildBuffer()
 HVGfxObject *HVGfxObject_Sketch::clone()
 {
     auto *copy = new HVGfxObject_Sketch(nullptr, record.id);
-    gfxFree(copy->record.buffer);
-    copy->record = record;
+    copyRecordTo(copy);
     copy->props = props;
     copy->record.typePart = &copy->props;
-    copy->record.buffer = nullptr;
-    const size_t bytes = size_t(record.bufferWidth) * record.bufferHeight * 2;
-    if (record.buffer && bytes) {
-        copy->record.buffer = gfxMalloc(bytes);
-        if (copy->record.buffer)
-            memcpy(copy->record.buffer, record.buffer, bytes);
-    }
     copy->item->setZValue(copy->record.z);
     return copy;
 }

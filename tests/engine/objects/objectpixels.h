@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 inline uint16_t argb(uint16_t rgb565) { return gfxRgb565ToArgb1555(rgb565); }
 
 inline uint16_t pixelOf(const HVGfxObject &object, int x, int y)
@@ -48,6 +50,32 @@ inline QByteArray pixelsOf(const HVGfxObject &object)
 {
     return QByteArray(static_cast<const char *>(object.record.buffer),
                       qsizetype(object.record.bufferWidth) * object.record.bufferHeight * 2);
+}
+
+// Rows of column x, and columns of row y, whose pixel has the value.
+inline QList<int> rowsWith(const HVGfxObject &object, int x, uint16_t value)
+{
+    QList<int> rows;
+    for (int y = 0; y < int(object.record.bufferHeight); ++y)
+        if (pixelOf(object, x, y) == value)
+            rows << y;
+    return rows;
+}
+
+inline QList<int> columnsWith(const HVGfxObject &object, int y, uint16_t value)
+{
+    QList<int> columns;
+    for (int x = 0; x < int(object.record.bufferWidth); ++x)
+        if (pixelOf(object, x, y) == value)
+            columns << x;
+    return columns;
+}
+
+// The object's simulation clone, owned by the caller.
+template<class Object>
+std::unique_ptr<Object> cloneOf(Object &object)
+{
+    return std::unique_ptr<Object>(qobject_cast<Object *>(object.clone()));
 }
 
 inline bool edit(HVGfxObject &object, int row, const QVariant &value)

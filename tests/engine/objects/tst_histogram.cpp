@@ -32,30 +32,6 @@ void distinctColours(HVGfxObject_Histogram &histogram)
     histogram.rebuildBuffer();
 }
 
-std::unique_ptr<HVGfxObject_Histogram> cloneOf(HVGfxObject_Histogram &histogram)
-{
-    return std::unique_ptr<HVGfxObject_Histogram>(qobject_cast<HVGfxObject_Histogram *>(histogram.clone()));
-}
-
-// Rows of a column that hold the value.
-QList<int> rowsWith(const HVGfxObject &object, int x, uint16_t value)
-{
-    QList<int> rows;
-    for (int y = 0; y < int(object.record.bufferHeight); ++y)
-        if (pixelOf(object, x, y) == value)
-            rows << y;
-    return rows;
-}
-
-QList<int> columnsWith(const HVGfxObject &object, int y, uint16_t value)
-{
-    QList<int> columns;
-    for (int x = 0; x < int(object.record.bufferWidth); ++x)
-        if (pixelOf(object, x, y) == value)
-            columns << x;
-    return columns;
-}
-
 } // namespace
 
 class TestHistogram : public QObject

@@ -16,11 +16,6 @@ enum Row {
     RowDisabledText = 24
 };
 
-std::unique_ptr<HVGfxObject_ProgressBar> cloneOf(HVGfxObject_ProgressBar &bar)
-{
-    return std::unique_ptr<HVGfxObject_ProgressBar>(qobject_cast<HVGfxObject_ProgressBar *>(bar.clone()));
-}
-
 QList<int> layoutOf(const HVGfxObject_ProgressBar &bar)
 {
     const ProgressBarState &s = bar.state;
@@ -33,15 +28,6 @@ int textWidth(const char *text, uint16_t length, uint8_t utf16, uint8_t size)
     if (gfxttf_TextExtent(0, text, length, utf16, size, &width, &height) != GFX_OK)
         return -1;
     return int(width);
-}
-
-QList<int> rowsWith(const HVGfxObject &object, int x, uint16_t value)
-{
-    QList<int> rows;
-    for (int y = 0; y < int(object.record.bufferHeight); ++y)
-        if (pixelOf(object, x, y) == value)
-            rows << y;
-    return rows;
 }
 
 } // namespace
