@@ -6,6 +6,7 @@
 #include "hvgfxobjecttable.h"
 #include "testcanvas.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QVariant>
 
@@ -94,6 +95,24 @@ inline bool drawsIn(HVGfxObject &object, int colourRow, const QVariant &otherCol
     const bool changed = pixelsOf(object) != before;
     edit(object, colourRow, colour);
     return changed;
+}
+
+// Edits random rows with values from inside and far outside their ranges, texts included, as a
+// user typing anything would; the table keeps what it accepts and the object redraws.
+inline void editAtRandom(HVGfxObject &object, QRandomGenerator &random, int edits)
+{
+    const int extremes[] = {-40000, -32768, -1, 0, 1, 2, 3, 4, 127, 128, 255, 256, 480, 481, 32767, 40000};
+    for (int i = 0; i < edits; ++i) {
+        const int row = random.bounded(1, object.tableModel->rowCount());
+        QVariant value;
+        if (object.tableModel->index(row, 1).data(HVGfxObjectTable::KindRole).toInt() == PropertyText)
+            value = QString(random.bounded(0, 200), QChar(random.bounded(32, 0x2000)));
+        else if (random.bounded(2))
+            value = extremes[random.bounded(int(std::size(extremes)))];
+        else
+            value = random.bounded(-300, 300);
+        edit(object, row, value);
+    }
 }
 
 inline QString saveObject(HVGfxObject &object, const QString &name)

@@ -51,6 +51,7 @@ private slots:
     void clones();
     void traces();
     void looks();
+    void randomEdits();
 };
 
 void TestHistogram::initTestCase()
@@ -419,6 +420,27 @@ void TestHistogram::looks()
     QCOMPARE(countOf(bare, 0), 240 * 120);
     QVERIFY(edit(bare, RowOptions, GFX_HISTOGRAM_NO_BACKGROUND | GFX_HISTOGRAM_SHOW_AXES));
     QCOMPARE(countOf(bare, 0), 240 * 120 - 117 - 236);
+}
+
+// Any accepted edit, in design and in a fed simulation copy, draws inside the buffer (the
+// sanitizer build checks every write) and keeps the ring consistent with the props.
+void TestHistogram::randomEdits()
+{
+    QRandomGenerator random(20261214);
+    HVGfxObject_Histogram histogram(nullptr, 1);
+    for (int round = 0; round < 40; ++round) {
+        editAtRandom(histogram, random, 8);
+        std::unique_ptr<HVGfxObject_Histogram> sim = cloneOf(histogram);
+        for (int tick = random.bounded(0, 300); tick > 0; --tick)
+            sim->makeDemoTraces();
+        editAtRandom(*sim, random, 3);
+        sim->makeDemoTraces();
+        const HistogramProps &p = sim->props;
+        QCOMPARE(sim->state.ringSize, uint32_t(p.traceCount) * p.capacity);
+        QVERIFY(sim->state.head < p.capacity && sim->state.count <= p.capacity);
+        QCOMPARE(sim->record.bufferWidth, uint32_t(p.width));
+        QVERIFY(sim->state.plotWidth >= 1 && sim->state.plotHeight >= 1);
+    }
 }
 
 QTEST_MAIN(TestHistogram)

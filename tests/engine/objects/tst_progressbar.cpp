@@ -51,6 +51,7 @@ private slots:
     void lowBars();
     void clones();
     void looks();
+    void randomEdits();
 };
 
 void TestProgressBar::initTestCase()
@@ -378,6 +379,21 @@ void TestProgressBar::looks()
     QVERIFY(edit(*sim, RowOptions, GFX_PROGRESSBAR_NO_BACKGROUND));
     QCOMPARE(pixelOf(*sim, 100, 0), uint16_t(0));
     QCOMPARE(pixelOf(*sim, 5, 20), uint16_t(0));
+}
+
+// Any accepted edit and any start value draw inside the buffer; the sanitizer build checks
+// every write.
+void TestProgressBar::randomEdits()
+{
+    QRandomGenerator random(20261214);
+    HVGfxObject_ProgressBar bar(nullptr, 1);
+    for (int round = 0; round < 60; ++round) {
+        editAtRandom(bar, random, 6);
+        std::unique_ptr<HVGfxObject_ProgressBar> sim = cloneOf(bar);
+        QCOMPARE(int(sim->state.value), int(bar.props.startValue));
+        QCOMPARE(sim->record.bufferWidth, uint32_t(bar.props.width));
+        QCOMPARE(sim->state.barLength, sim->state.barEnd - sim->state.barStart);
+    }
 }
 
 QTEST_MAIN(TestProgressBar)
