@@ -44,10 +44,12 @@ void layout(GfxObjectRecord *record, const ProgressBarProps *props, ProgressBarS
                           + ((props->options & GFX_PROGRESSBAR_IS_PERCENT) ? 1 : 0);
         if (gfxttf_TextExtent(style.fontSlot, kEights, uint16_t(n), 0, style.fontSize, &width, &height) == GFX_OK) {
             const int32_t vw = int32_t(width);
+            // With both flags the field is made room for on both sides and drawn at the right.
             if (props->options & GFX_PROGRESSBAR_VALUE_LEFT) {
                 state->valueX = x0 + vw;
                 x0 = state->valueX + m;
-            } else {
+            }
+            if (props->options & GFX_PROGRESSBAR_VALUE_RIGHT) {
                 state->valueX = x1;
                 x1 = x1 - m - vw;
             }

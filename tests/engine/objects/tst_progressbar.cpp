@@ -226,6 +226,11 @@ void TestProgressBar::textLayout()
     QCOMPARE(bar.state.barStart, 10 + three + 10);
     QCOMPARE(bar.state.barEnd, 190);
 
+    // Both: room on both sides, the text at the right.
+    QVERIFY(edit(bar, RowOptions, GFX_PROGRESSBAR_VALUE_LEFT | GFX_PROGRESSBAR_VALUE_RIGHT));
+    QCOMPARE(layoutOf(bar), QList<int>({0, 190, 20 + three, 160 - 2 * three, 180 - three, 20}));
+    QVERIFY(edit(bar, RowOptions, GFX_PROGRESSBAR_VALUE_LEFT));
+
     // A label at the left, then the value field.
     QVERIFY(edit(bar, RowLabel, QStringLiteral("Tank")));
     const int label = textWidth("Tank", 4, 0, 16);
