@@ -14,4 +14,12 @@ void chooseConsolePort(QWidget *window, const QString &path);
 // Picks the module's port and waits (up to 10 s) until the ping test has ended on the open port.
 bool connectConsole(QWidget *window, SimModule *module);
 
+// Connects, then waits (up to 10 s) until the window has identified the module from its version
+// reply, so that the buttons follow the module's model.
+bool connectIdentified(QWidget *window, SimModule *module);
+
+// Nothing reaches the module for quietMs: what a closed dialog started has stopped. Frames that
+// do arrive are told in warnings.
+bool wireStaysQuiet(SimModule &module, int quietMs);
+
 #endif
