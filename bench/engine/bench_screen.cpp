@@ -17,9 +17,14 @@
 #include "gfxprimitives.h"
 #include "gfxttf.h"
 #include "hvgfxobject_button.h"
+#include "hvgfxobject_checkbox.h"
 #include "hvgfxobject_histogram.h"
+#include "hvgfxobject_image.h"
+#include "hvgfxobject_numedit.h"
 #include "hvgfxobject_progressbar.h"
 #include "hvgfxobject_sketch.h"
+#include "hvgfxobject_slider.h"
+#include "hvgfxobject_ttf.h"
 
 static constexpr uint32_t Width = 480;
 static constexpr uint32_t Height = 128;
@@ -53,41 +58,60 @@ static void mixedScreen(GfxSurface *s)
     gfxttf_DrawText(0, "Pump 2: 1450 rpm  OK", 20, 0, 24, 0x11, 0xFFFF, 8, 96, s);
 }
 
-// One object of every type, their buffers together as large as the screen. Each frame redraws
-// every object as a touch or a new sample does (without layout); the screen then either takes
-// the buffers as they are, as the designer's scene shows them, or gets them composited onto one
-// 480x128 buffer, as the module's display does.
+// One object of every type on one screen: the boot logo picture behind, the drawn types tiled
+// over the whole 480x128 in three rows, the line of text in the last corner. Each frame
+// redraws every object as a touch, a new sample or a state change does (without layout); the
+// screen then either takes the buffers as they are, as the designer's scene shows them, or gets
+// the 16-bit ones composited onto one 480x128 buffer, as the module's display does (the
+// picture's 32-bit pixels and the text's coverage map are blended by the display, not by the
+// engine).
 class ObjectScreen
 {
 public:
     ObjectScreen()
     {
-        button.props.width = 160;
-        button.props.height = 64;
+        memcpy(image.props.fileUp, GFX_BOOT_LOGO_NAME, sizeof GFX_BOOT_LOGO_NAME);
+        image.rebuildBuffer();
+        place(&image, 0, 0, [](GfxObjectRecord *r) { gfxImage_SelectState(r); });
+
+        size(button.props, 120, 42);
         button.rebuildBuffer();
         place(&button, 0, 0, [](GfxObjectRecord *r) { gfxButton_Render(r, 0); });
 
-        progressBar.props.width = 320;
-        progressBar.props.height = 64;
+        size(checkbox.props, 120, 42);
+        checkbox.rebuildBuffer();
+        place(&checkbox, 120, 0, [](GfxObjectRecord *r) { gfxCheckbox_Render(r, 0); });
+
+        size(slider.props, 240, 42);
+        slider.props.options |= GFX_SLIDER_VALUE_RIGHT;
+        slider.rebuildBuffer();
+        place(&slider, 240, 0, [](GfxObjectRecord *r) { gfxSlider_Render(r, 0); });
+
+        size(numEdit.props, 160, 43);
+        numEdit.rebuildBuffer();
+        place(&numEdit, 0, 42, [](GfxObjectRecord *r) { gfxNumEdit_Render(r, 0); });
+
+        size(progressBar.props, 320, 43);
         progressBar.props.options = GFX_PROGRESSBAR_IS_PERCENT | GFX_PROGRESSBAR_VALUE_RIGHT;
         memcpy(progressBar.props.label, "Fuel", 4);
         progressBar.props.labelLength = 4;
         progressBar.rebuildBuffer();
         progressBar.state.value = 60;
-        place(&progressBar, 160, 0, [](GfxObjectRecord *r) { gfxProgressBar_Render(r, 0); });
+        place(&progressBar, 160, 42, [](GfxObjectRecord *r) { gfxProgressBar_Render(r, 0); });
 
-        histogram.props.width = 320;
-        histogram.props.height = 64;
+        size(histogram.props, 240, 43);
         histogram.props.traceCount = 3;
         histogram.props.options |= GFX_HISTOGRAM_SHOW_VALUE;
         histogram.rebuildBuffer();
         for (int i = 0; i < histogram.props.capacity; ++i)
             histogram.makeDemoTraces();
-        place(&histogram, 0, 64, [](GfxObjectRecord *r) { gfxHistogram_Render(r, false); });
+        place(&histogram, 0, 85, [](GfxObjectRecord *r) { gfxHistogram_Render(r, false); });
 
-        sketch.record.bufferWidth = 160;
-        sketch.record.bufferHeight = 64;
-        place(&sketch, 320, 64, [this](GfxObjectRecord *) { sketch.rebuildBuffer(); });
+        sketch.record.bufferWidth = 120;
+        sketch.record.bufferHeight = 43;
+        place(&sketch, 240, 85, [this](GfxObjectRecord *) { sketch.rebuildBuffer(); });
+
+        place(&text, 360, 85, [](GfxObjectRecord *r) { gfxttf_RenderText(r, 0); });
     }
 
     void draw(GfxSurface *screen, bool composite)
@@ -96,9 +120,9 @@ public:
             engineFill(screen);
         for (Placed &p : placed) {
             p.render(&p.object->record);
-            if (!composite)
-                continue;
             const GfxObjectRecord &r = p.object->record;
+            if (!composite || r.pixelFormat != GFX_PIXFMT_ARGB1555)
+                continue;
             const GfxSurface source{static_cast<uint16_t *>(r.buffer), r.bufferWidth, r.bufferHeight};
             gfxCompositeImage(&source, r.bufferWidth, int32_t(r.bufferHeight), screen, p.x, p.y, r.style.opacity);
         }
@@ -112,15 +136,27 @@ private:
         std::function<void(GfxObjectRecord *)> render;
     };
 
+    template<typename Props>
+    static void size(Props &props, uint16_t width, uint16_t height)
+    {
+        props.width = width;
+        props.height = height;
+    }
+
     void place(HVGfxObject *object, int32_t x, int32_t y, std::function<void(GfxObjectRecord *)> render)
     {
         placed.push_back(Placed{object, x, y, std::move(render)});
     }
 
-    HVGfxObject_Button button{nullptr, 1};
-    HVGfxObject_ProgressBar progressBar{nullptr, 2};
-    HVGfxObject_Histogram histogram{nullptr, 3};
-    HVGfxObject_Sketch sketch{nullptr, 4};
+    HVGfxObject_Image image{nullptr, 1};
+    HVGfxObject_Button button{nullptr, 2};
+    HVGfxObject_Checkbox checkbox{nullptr, 3};
+    HVGfxObject_Slider slider{nullptr, 4};
+    HVGfxObject_NumEdit numEdit{nullptr, 5};
+    HVGfxObject_ProgressBar progressBar{nullptr, 6};
+    HVGfxObject_Histogram histogram{nullptr, 7};
+    HVGfxObject_Sketch sketch{nullptr, 8};
+    HVGfxObject_TTF text{nullptr, 9};
     std::vector<Placed> placed;
 };
 

@@ -1,8 +1,8 @@
 #include "gfxbutton.h"
 
-#include "gfxobjectframe.h"
 #include "gfxprimitives.h"
 #include "gfxttf.h"
+#include "objectbuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,9 +69,8 @@ uint32_t gfxButton_Render(GfxObjectRecord *record, uint8_t)
     }
     const uint8_t symbol = symbolOf(label, length);
 
-    memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
-    GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
-    gfxDrawObjectFrame(&surface, style.cornerRadius, gfxRgb565ToArgb1555(fill), gfxRgb565ToArgb1555(border));
+    GfxSurface surface = gfxClearBuffer(record);
+    gfxDrawBackground(&surface, style.cornerRadius, fill, border);
     if (symbol) {
         const int32_t m = std::min(w, h);
         gfxMarker(&surface, w / 2, h / 2, uint8_t((m - m / 3) % 256), symbol, gfxRgb565ToArgb1555(text),

@@ -1,8 +1,8 @@
 #include "gfxhistogram.h"
 
-#include "gfxobjectframe.h"
 #include "gfxprimitives.h"
 #include "gfxttf.h"
+#include "objectbuffer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,17 +118,16 @@ uint32_t gfxHistogram_Render(GfxObjectRecord *record, bool layoutFirst)
         return GFX_OK;
 
     const bool disabled = props->options & GFX_HISTOGRAM_DISABLED;
-    const uint16_t fill = gfxRgb565ToArgb1555(disabled ? style.fillC : style.fillA);
-    const uint16_t frame = gfxRgb565ToArgb1555(disabled ? style.borderC : style.borderA);
+    const uint16_t fill = disabled ? style.fillC : style.fillA;
+    const uint16_t frame = disabled ? style.borderC : style.borderA;
     const uint16_t label = disabled ? style.textC : style.textA;
     const uint16_t axis = gfxRgb565ToArgb1555(disabled ? style.borderC : style.borderB);
     const uint16_t grid = gfxRgb565ToArgb1555(style.borderC);
     const uint16_t traceColours[GFX_HISTOGRAM_MAX_TRACES] = {style.controlA, style.controlB, style.controlC};
 
-    memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
-    GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
+    GfxSurface surface = gfxClearBuffer(record);
     if (!(props->options & GFX_HISTOGRAM_NO_BACKGROUND))
-        gfxDrawObjectFrame(&surface, style.cornerRadius, fill, frame);
+        gfxDrawBackground(&surface, style.cornerRadius, fill, frame);
     if (props->titleLength)
         gfxttf_DrawText(style.fontSlot, props->title, titleLengthOf(props),
                         (props->options & GFX_HISTOGRAM_UTF16) ? 1 : 0, style.fontSize, kAlignLeftTop, label, 2,

@@ -1,9 +1,10 @@
 #include "gfxprogressbar.h"
 
 #include "gfximaging.h"
-#include "gfxobjectframe.h"
 #include "gfxprimitives.h"
 #include "gfxttf.h"
+#include "gfxvaluetext.h"
+#include "objectbuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,6 @@
 namespace {
 
 const char kEights[] = "8888888";
-
-int32_t digitsUpTo(int32_t magnitude)
-{
-    return magnitude <= 9 ? 1 : magnitude <= 99 ? 2 : magnitude <= 999 ? 3 : magnitude <= 9999 ? 4 : 5;
-}
 
 uint16_t labelLengthOf(const ProgressBarProps *props)
 {
@@ -74,17 +70,6 @@ int32_t filledLength(int32_t value, int32_t lo, int32_t hi, int32_t length)
 
 uint32_t gfxProgressBar_Init() { return GFX_OK; }
 
-int32_t gfxValueFieldChars(int16_t minValue, int16_t maxValue)
-{
-    int32_t lowChars = 0;
-    if (minValue == -32768)
-        lowChars = 2;
-    else if (minValue < 0 && minValue != -32767)
-        lowChars = 1 + (-minValue > 9999 ? 5 : digitsUpTo(-minValue));
-    const int32_t highChars = maxValue == 32767 ? 0 : maxValue <= 9 ? 1 : digitsUpTo(maxValue);
-    return std::max(lowChars, highChars);
-}
-
 uint32_t gfxProgressBar_Render(GfxObjectRecord *record, uint8_t layoutFirst)
 {
     const auto *props = static_cast<const ProgressBarProps *>(record->typePart);
@@ -97,8 +82,8 @@ uint32_t gfxProgressBar_Render(GfxObjectRecord *record, uint8_t layoutFirst)
         return GFX_OK;
 
     const bool disabled = props->options & GFX_PROGRESSBAR_DISABLED;
-    const uint16_t fill = gfxRgb565ToArgb1555(disabled ? style.fillC : style.fillA);
-    const uint16_t border = gfxRgb565ToArgb1555(disabled ? style.borderC : style.borderA);
+    const uint16_t fill = disabled ? style.fillC : style.fillA;
+    const uint16_t border = disabled ? style.borderC : style.borderA;
     const uint16_t label = disabled ? style.textC : style.textA;
     const uint16_t valueColour = disabled ? style.textC : style.textB;
     const uint16_t bar = gfxRgb565ToArgb1555(disabled ? style.controlC : style.controlA);
@@ -106,10 +91,9 @@ uint32_t gfxProgressBar_Render(GfxObjectRecord *record, uint8_t layoutFirst)
 
     const int32_t bh = state->barHeight;
     const int32_t barTop = h / 2 - bh / 2;
-    memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
-    GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
+    GfxSurface surface = gfxClearBuffer(record);
     if (!(props->options & GFX_PROGRESSBAR_NO_BACKGROUND))
-        gfxDrawObjectFrame(&surface, style.cornerRadius, fill, border);
+        gfxDrawBackground(&surface, style.cornerRadius, fill, border);
     if (state->labelX != 0)
         gfxttf_DrawText(style.fontSlot, props->label, labelLengthOf(props),
                         (props->options & GFX_PROGRESSBAR_UTF16) ? 1 : 0, style.fontSize,

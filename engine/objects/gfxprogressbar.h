@@ -51,9 +51,4 @@ uint32_t gfxProgressBar_Init();
 // Draws the bar; with layout set the label, value field and bar positions are computed first.
 uint32_t gfxProgressBar_Render(GfxObjectRecord *record, uint8_t layout);
 
-// Characters a value field holds for the range min .. max, as the module counts them: a
-// negative minimum its sign and digits, a maximum its digits; a magnitude of exactly 32767
-// counts 0 and -32768 counts 2.
-int32_t gfxValueFieldChars(int16_t minValue, int16_t maxValue);
-
 #endif

@@ -35,14 +35,6 @@ public:
     HVGfxObjectTable *tableModel = nullptr;
 
 protected:
-    // Keeps the buffer when the record already has a buffer of width x height; otherwise frees
-    // it and allocates one of that size (16-bit pixels), which may fail and leave none.
-    void resizeBuffer(uint32_t width, uint32_t height);
-    // Gives copy this object's whole record with a copy of its pixels (none when this object has
-    // none). The type part, runtime state and type data pointers still name this object's
-    // storage; the caller points them at the copy's own.
-    void copyRecordTo(HVGfxObject *copy) const;
-
     GfxObjectSpecialProperties *delegate;
 };
 

@@ -2,6 +2,7 @@
 
 #include "hvgfxobjecttable_button.h"
 #include "hvgraphicsitem.h"
+#include "objectbuffer.h"
 
 #include <cstring>
 
@@ -44,18 +45,13 @@ HVGfxObject_Button::~HVGfxObject_Button()
 
 void HVGfxObject_Button::rebuildBuffer()
 {
-    resizeBuffer(props.width, props.height);
+    gfxSizeBuffer(&record, props.width, props.height);
     gfxButton_Render(&record, 1);
 }
 
 HVGfxObject *HVGfxObject_Button::clone()
 {
-    auto *copy = new HVGfxObject_Button(nullptr, record.id);
-    copyRecordTo(copy);
-    copy->props = props;
-    copy->state = state;
-    copy->record.typePart = &copy->props;
-    copy->record.runtimeState = &copy->state;
+    HVGfxObject_Button *copy = gfxCopyObject(*this);
     copy->state.state = (props.options & GFX_BUTTON_START_DOWN) ? GFX_BUTTON_DOWN : GFX_BUTTON_UP;
     gfxButton_Render(&copy->record, 0);
     copy->item->setZValue(copy->record.z);

@@ -2,6 +2,7 @@
 
 #include "hvgfxobjecttable_histogram.h"
 #include "hvgraphicsitem.h"
+#include "objectbuffer.h"
 
 #include <QTimer>
 
@@ -58,7 +59,7 @@ void HVGfxObject_Histogram::rebuildBuffer()
         props.lineThickness = 1;
     props.capacity = std::clamp(props.width, GFX_HISTOGRAM_MIN_CAPACITY, GFX_HISTOGRAM_MAX_CAPACITY);
 
-    resizeBuffer(props.width, props.height);
+    gfxSizeBuffer(&record, props.width, props.height);
 
     const uint32_t n = uint32_t(props.traceCount) * props.capacity;
     if (record.typeData1 && state.ringSize == n) {
@@ -109,12 +110,14 @@ void HVGfxObject_Histogram::makeDemoTraces()
 HVGfxObject *HVGfxObject_Histogram::clone()
 {
     auto *copy = new HVGfxObject_Histogram(nullptr, record.id);
+    gfxFree(copy->record.buffer);
     gfxFree(copy->record.typeData1);
-    copyRecordTo(copy);
+    copy->record = record;
     copy->props = props;
     copy->state = state;
     copy->record.typePart = &copy->props;
     copy->record.runtimeState = &copy->state;
+    copy->record.buffer = gfxCopyBuffer(&record);
     copy->record.typeData1 = nullptr;
     if (record.typeData1) {
         copy->record.typeData1 = gfxMalloc(size_t(state.ringSize) * 2);

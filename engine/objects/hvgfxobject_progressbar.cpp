@@ -2,6 +2,7 @@
 
 #include "hvgfxobjecttable_progressbar.h"
 #include "hvgraphicsitem.h"
+#include "objectbuffer.h"
 
 #include <cstring>
 
@@ -32,18 +33,13 @@ HVGfxObject_ProgressBar::~HVGfxObject_ProgressBar()
 
 void HVGfxObject_ProgressBar::rebuildBuffer()
 {
-    resizeBuffer(props.width, props.height);
+    gfxSizeBuffer(&record, props.width, props.height);
     gfxProgressBar_Render(&record, 1);
 }
 
 HVGfxObject *HVGfxObject_ProgressBar::clone()
 {
-    auto *copy = new HVGfxObject_ProgressBar(nullptr, record.id);
-    copyRecordTo(copy);
-    copy->props = props;
-    copy->state = state;
-    copy->record.typePart = &copy->props;
-    copy->record.runtimeState = &copy->state;
+    HVGfxObject_ProgressBar *copy = gfxCopyObject(*this);
     copy->state.value = props.startValue;
     gfxProgressBar_Render(&copy->record, 0);
     copy->item->setZValue(copy->record.z);

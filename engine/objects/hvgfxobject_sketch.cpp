@@ -2,6 +2,7 @@
 
 #include "hvgfxobjecttable_sketch.h"
 #include "hvgraphicsitem.h"
+#include "objectbuffer.h"
 
 #include <algorithm>
 
@@ -54,9 +55,11 @@ void HVGfxObject_Sketch::rebuildBuffer()
 HVGfxObject *HVGfxObject_Sketch::clone()
 {
     auto *copy = new HVGfxObject_Sketch(nullptr, record.id);
-    copyRecordTo(copy);
+    gfxFree(copy->record.buffer);
+    copy->record = record;
     copy->props = props;
     copy->record.typePart = &copy->props;
+    copy->record.buffer = gfxCopyBuffer(&record);
     copy->item->setZValue(copy->record.z);
     return copy;
 }

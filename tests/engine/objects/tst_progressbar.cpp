@@ -1,4 +1,5 @@
 #include "gfxttf.h"
+#include "gfxvaluetext.h"
 #include "hvgfxobject_progressbar.h"
 #include "hvgfxobjecttable_progressbar.h"
 #include "hvgraphicsitem.h"
