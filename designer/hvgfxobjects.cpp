@@ -3,11 +3,14 @@
 #include "designobjects.h"
 #include "gfxbutton.h"
 #include "gfxcheckbox.h"
+#include "gfxhistogram.h"
 #include "gfxnumedit.h"
+#include "gfxprogressbar.h"
 #include "gfxslider.h"
 #include "gfxfile.h"
 #include "gfxobjectspecialproperties.h"
 #include "gfxttf.h"
+#include "hvgfxobjecttable_styledefaults.h"
 #include "hvgraphicsitem.h"
 #include "hvgraphicsscene.h"
 #include "hvobjectlistmodel.h"
@@ -31,7 +34,10 @@ HVGfxObjects::HVGfxObjects(QObject *parent, QWidget *propertyView) : QObject(par
     gfxSlider_Init();
     gfxNumEdit_Init();
     gfxCheckbox_Init();
+    gfxProgressBar_Init();
+    gfxHistogram_Init();
 
+    styleTable = new HVGfxObjectTable_StyleDefaults(this, &gfxDefaultStyle);
     delegate = new GfxObjectSpecialProperties(this, QString(), QString());
     objectsListModel = new HVObjectListModel(this, &designList);
 }

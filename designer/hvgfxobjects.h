@@ -9,6 +9,7 @@
 #include <functional>
 
 class GfxObjectSpecialProperties;
+class HVGfxObjectTable_StyleDefaults;
 class HVGraphicsScene;
 class HVObjectListModel;
 class QWidget;
@@ -46,6 +47,7 @@ public:
     QList<HVGfxObject *> simulationList;
     int32_t selectedId = -1;
     uint8_t simulationFlag = 0;
+    HVGfxObjectTable_StyleDefaults *styleTable;
     GfxObjectSpecialProperties *delegate;
     HVObjectListModel *objectsListModel;
 

@@ -89,10 +89,13 @@ QList<CommandSetEntry> buildObjectCommands(const HVGfxObject *object, QString *r
     switch (object->record.type) {
     case GFX_OBJ_TTF: build = buildTTFCommands; break;
     case GFX_OBJ_IMAGE: build = buildImageCommands; break;
+    case GFX_OBJ_SKETCH: build = buildSketchCommands; break;
     case GFX_OBJ_BUTTON: build = buildButtonCommands; break;
     case GFX_OBJ_SLIDER: build = buildSliderCommands; break;
     case GFX_OBJ_NUMEDIT: build = buildNumEditCommands; break;
     case GFX_OBJ_CHECKBOX: build = buildCheckboxCommands; break;
+    case GFX_OBJ_PROGRESSBAR: build = buildProgressBarCommands; break;
+    case GFX_OBJ_HISTOGRAM: build = buildHistogramCommands; break;
     default: return {};
     }
     QList<CommandSetEntry> entries = build(object, refused);

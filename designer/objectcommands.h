@@ -13,10 +13,13 @@ QList<CommandSetEntry> buildObjectCommands(const HVGfxObject *object, QString *r
 
 QList<CommandSetEntry> buildTTFCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildImageCommands(const HVGfxObject *object, QString *refused);
+QList<CommandSetEntry> buildSketchCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildButtonCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildSliderCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildNumEditCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildCheckboxCommands(const HVGfxObject *object, QString *refused);
+QList<CommandSetEntry> buildProgressBarCommands(const HVGfxObject *object, QString *refused);
+QList<CommandSetEntry> buildHistogramCommands(const HVGfxObject *object, QString *refused);
 
 // Pieces the builders share.
 namespace ObjectCommandParts {

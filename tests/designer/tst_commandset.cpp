@@ -8,8 +8,11 @@
 #include "gfxttf.h"
 #include "hvgfxobject_button.h"
 #include "hvgfxobject_checkbox.h"
+#include "hvgfxobject_histogram.h"
 #include "hvgfxobject_image.h"
 #include "hvgfxobject_numedit.h"
+#include "hvgfxobject_progressbar.h"
+#include "hvgfxobject_sketch.h"
 #include "hvgfxobject_slider.h"
 #include "hvgfxobject_ttf.h"
 #include "hvgfxobjects.h"
@@ -374,6 +377,38 @@ void TestCommandSet::createCommands_data()
            })
         << 0x32 << QList<QByteArray>{bytes({0, 1, 8, 10, 0, 10, 0, 120, 0, 30, 0, 9, 0, 2}) + "Checkbox"}
         << QStringList{QStringLiteral("new checkbox object (ID=1)")};
+    QTest::newRow("Sketch: its buffer's size, no text")
+        << int(GFX_OBJ_SKETCH) << ObjectSetup([](HVGfxObject *o) {
+               o->record.bufferWidth = 300;
+               o->record.bufferHeight = 90;
+               propsOf<HVGfxObject_Sketch>(o).options = GFX_SKETCH_FILL;
+               o->record.touchReporting = GFX_TOUCHREPORT_SINGLE;
+           })
+        << 0x2C << QList<QByteArray>{bytes({0, 1, 1, 10, 0, 10, 0, 0x2C, 1, 90, 0, 1, 1})}
+        << QStringList{QStringLiteral("new sketch surface (ID=1)")};
+    QTest::newRow("Progress bar: start, min, max")
+        << int(GFX_OBJ_PROGRESSBAR) << ObjectSetup([](HVGfxObject *o) {
+               auto &props = propsOf<HVGfxObject_ProgressBar>(o);
+               props.startValue = 25;
+               props.minValue = -100;
+               props.maxValue = 1000;
+               setText(props.label, &props.labelLength, "Tank");
+           })
+        << 0x33
+        << QList<QByteArray>{bytes({0, 1, 0, 10, 0, 10, 0, 200, 0, 40, 0, 1, 0, 25, 0, 0x9C, 0xFF, 0xE8, 0x03}) + "Tank"}
+        << QStringList{QStringLiteral("new progress bar object (ID=1)")};
+    QTest::newRow("Histogram: thickness before trace count")
+        << int(GFX_OBJ_HISTOGRAM) << ObjectSetup([](HVGfxObject *o) {
+               auto &props = propsOf<HVGfxObject_Histogram>(o);
+               props.minValue = -50;
+               props.maxValue = 50;
+               props.lineThickness = 3;
+               props.traceCount = 2;
+               setText(props.title, &props.titleLength, "Flow");
+           })
+        << 0x34
+        << QList<QByteArray>{bytes({0, 1, 36, 10, 0, 10, 0, 240, 0, 120, 0, 1, 0, 0xCE, 0xFF, 50, 0, 3, 2}) + "Flow"}
+        << QStringList{QStringLiteral("new histogram object (ID=1)")};
 }
 
 void TestCommandSet::createCommands()
@@ -434,6 +469,9 @@ void TestCommandSet::textRoom_data()
     const TextSetter sliderLabel = [](HVGfxObject *o, const QByteArray &t) {
         setText(propsOf<HVGfxObject_Slider>(o).label, &propsOf<HVGfxObject_Slider>(o).labelLength, t);
     };
+    const TextSetter histogramTitle = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_Histogram>(o).title, &propsOf<HVGfxObject_Histogram>(o).titleLength, t);
+    };
     // The longest each field can hold, beside the room its command has.
     QTest::newRow("Button Text Up") << int(GFX_OBJ_BUTTON) << buttonUp << "Text Up" << 111 << 127;
     QTest::newRow("Button Text Down") << int(GFX_OBJ_BUTTON) << buttonDown << "Text Down" << 122 << 127;
@@ -442,6 +480,7 @@ void TestCommandSet::textRoom_data()
     QTest::newRow("Image Filename Up") << int(GFX_OBJ_IMAGE) << imageUp << "Filename Up" << 115 << 127;
     QTest::newRow("Image Filename Down") << int(GFX_OBJ_IMAGE) << imageDown << "Filename Down" << 122 << 127;
     QTest::newRow("Slider Label Text") << int(GFX_OBJ_SLIDER) << sliderLabel << "Label Text" << 105 << 127;
+    QTest::newRow("Histogram Title") << int(GFX_OBJ_HISTOGRAM) << histogramTitle << "Title" << 105 << 127;
 }
 
 void TestCommandSet::textRoom()

@@ -5,8 +5,12 @@
 
 #include "hvgfxobject_button.h"
 #include "hvgfxobject_checkbox.h"
+#include "hvgfxobject_histogram.h"
 #include "hvgfxobject_image.h"
 #include "hvgfxobject_numedit.h"
+#include "hvgfxobject_progressbar.h"
+#include "hvgfxobject_sketch.h"
+#include "hvgfxobjecttable_styledefaults.h"
 #include "hvgfxobject_slider.h"
 #include "hvgfxobject_ttf.h"
 #include "hvgfxobjects.h"
@@ -20,8 +24,9 @@
 namespace {
 
 // The types the designer places, in the order of their codes.
-const QList<int> designTypes{GFX_OBJ_TTF, GFX_OBJ_IMAGE, GFX_OBJ_BUTTON, GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT,
-                             GFX_OBJ_CHECKBOX};
+const QList<int> designTypes{GFX_OBJ_TTF,     GFX_OBJ_IMAGE,    GFX_OBJ_SKETCH,      GFX_OBJ_BUTTON,
+                             GFX_OBJ_SLIDER,  GFX_OBJ_NUMEDIT,  GFX_OBJ_CHECKBOX,    GFX_OBJ_PROGRESSBAR,
+                             GFX_OBJ_HISTOGRAM};
 
 // The type part of an object as bytes, for comparing a copy with its source.
 QByteArray typePart(const HVGfxObject *object)
@@ -34,6 +39,9 @@ QByteArray typePart(const HVGfxObject *object)
     case GFX_OBJ_SLIDER: return QByteArray(part, sizeof(SliderProps));
     case GFX_OBJ_NUMEDIT: return QByteArray(part, sizeof(NumEditProps));
     case GFX_OBJ_CHECKBOX: return QByteArray(part, sizeof(CheckboxProps));
+    case GFX_OBJ_SKETCH: return QByteArray(part, sizeof(SketchProps));
+    case GFX_OBJ_PROGRESSBAR: return QByteArray(part, sizeof(ProgressBarProps));
+    case GFX_OBJ_HISTOGRAM: return QByteArray(part, sizeof(HistogramProps));
     default: return QByteArray();
     }
 }
@@ -54,6 +62,7 @@ private slots:
     void addObject();
     void cloneKeepsTheSelectionOnTheSource();
     void cloneEveryType();
+    void styleTableEditsTheDefaults();
     void deleteSelected();
     void idsUpToTheLimit();
     void duplicateIdTypedIntoTheTableIsRefused();
@@ -191,6 +200,14 @@ void TestObjectCollection::cloneEveryType()
         source->record.y = -4;
         source->record.style.fontSize = 19;
         source->rebuildBuffer();
+        if (type == GFX_OBJ_SKETCH) {
+            // Pixels the module would have drawn: the copy takes them, not a fresh surface.
+            auto *sketch = static_cast<HVGfxObject_Sketch *>(source);
+            sketch->record.bufferWidth = 70;
+            sketch->record.bufferHeight = 30;
+            sketch->rebuildBuffer();
+            static_cast<uint16_t *>(sketch->record.buffer)[70 * 12 + 5] = 0x801F;
+        }
         emit m_objects->scene->setSelection(source->record.id);
         m_objects->cloneSelected();
         const HVGfxObject *copy = m_objects->designList.last();
@@ -206,6 +223,25 @@ void TestObjectCollection::cloneEveryType()
         QVERIFY(!copy->record.buffer || copy->record.buffer != source->record.buffer);
     }
     QCOMPARE(m_objects->designList.size(), designTypes.size() * 2);
+}
+
+void TestObjectCollection::styleTableEditsTheDefaults()
+{
+    const StyleBlock saved = gfxDefaultStyle;
+    HVGfxObjectTable_StyleDefaults *table = m_objects->styleTable;
+    QVERIFY(table);
+    QCOMPARE(table->parent(), m_objects);
+    int fontSizeRow = -1;
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->row(row).label == QStringLiteral("Font Size"))
+            fontSizeRow = row;
+    QVERIFY(fontSizeRow >= 0);
+    const int size = gfxDefaultStyle.fontSize == 30 ? 31 : 30;
+    QVERIFY(table->setData(table->index(fontSizeRow, 1), size, Qt::EditRole));
+    QCOMPARE(int(gfxDefaultStyle.fontSize), size);
+    QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
+    QCOMPARE(int(m_objects->designList[0]->record.style.fontSize), size);
+    gfxDefaultStyle = saved;
 }
 
 void TestObjectCollection::deleteSelected()

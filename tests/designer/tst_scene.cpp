@@ -303,7 +303,7 @@ void TestScene::simulatedButtonTouches()
 void TestScene::simulatedTouchesByType()
 {
     // One object of each kind in a row of its own, beside the button at (10, 10).
-    const QList<int> types{GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_TTF, GFX_OBJ_IMAGE};
+    const QList<int> types{GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_TTF, GFX_OBJ_SKETCH};
     for (int i = 0; i < types.size(); ++i) {
         QCOMPARE(m_objects->addObject(types[i]), 1);
         m_objects->designList.last()->record.x = 100;
@@ -342,7 +342,7 @@ void TestScene::simulatedTouchesByType()
     tap(QPointF(100 + checkbox->record.paintOffsetX + checkbox->state.boxCentreX, 310));
     QCOMPARE(checkbox->state.value, uint8_t(GFX_CHECKBOX_TICK));
 
-    // Text and image take no touches: their tables are not refreshed.
+    // Text and sketch take no touches: their tables are not refreshed.
     tap(QPointF(110, 350 + 2));
     tap(QPointF(110, 400));
     QCOMPARE(refreshes[4]->size(), 0);
