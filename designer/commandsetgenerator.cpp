@@ -12,7 +12,8 @@
 
 namespace {
 
-enum : uint8_t {
+enum : uint8_t
+{
     ClearDisplayCommand = 0x06,
     DisplayCommand = 0x28,
     FontCommand = 0x2B,
@@ -33,22 +34,22 @@ struct StyleField
 };
 
 const StyleField styleFields[] = {
-    {15, "font slot", offsetof(StyleBlock, fontSlot), 1},
-    {16, "font size", offsetof(StyleBlock, fontSize), 1},
-    {17, "corner radius", offsetof(StyleBlock, cornerRadius), 1},
-    {18, "opacity", offsetof(StyleBlock, opacity), 1},
-    {19, "fill A color", offsetof(StyleBlock, fillA), 2},
-    {20, "border A color", offsetof(StyleBlock, borderA), 2},
-    {21, "control A color", offsetof(StyleBlock, controlA), 2},
-    {22, "text A color", offsetof(StyleBlock, textA), 2},
-    {23, "fill B color", offsetof(StyleBlock, fillB), 2},
-    {24, "border B color", offsetof(StyleBlock, borderB), 2},
-    {25, "control B color", offsetof(StyleBlock, controlB), 2},
-    {26, "text B color", offsetof(StyleBlock, textB), 2},
-    {27, "fill C color", offsetof(StyleBlock, fillC), 2},
-    {28, "border C color", offsetof(StyleBlock, borderC), 2},
-    {29, "control C color", offsetof(StyleBlock, controlC), 2},
-    {30, "text C color", offsetof(StyleBlock, textC), 2},
+    { 15, "font slot", offsetof(StyleBlock, fontSlot), 1 },
+    { 16, "font size", offsetof(StyleBlock, fontSize), 1 },
+    { 17, "corner radius", offsetof(StyleBlock, cornerRadius), 1 },
+    { 18, "opacity", offsetof(StyleBlock, opacity), 1 },
+    { 19, "fill A color", offsetof(StyleBlock, fillA), 2 },
+    { 20, "border A color", offsetof(StyleBlock, borderA), 2 },
+    { 21, "control A color", offsetof(StyleBlock, controlA), 2 },
+    { 22, "text A color", offsetof(StyleBlock, textA), 2 },
+    { 23, "fill B color", offsetof(StyleBlock, fillB), 2 },
+    { 24, "border B color", offsetof(StyleBlock, borderB), 2 },
+    { 25, "control B color", offsetof(StyleBlock, controlB), 2 },
+    { 26, "text B color", offsetof(StyleBlock, textB), 2 },
+    { 27, "fill C color", offsetof(StyleBlock, fillC), 2 },
+    { 28, "border C color", offsetof(StyleBlock, borderC), 2 },
+    { 29, "control C color", offsetof(StyleBlock, controlC), 2 },
+    { 30, "text C color", offsetof(StyleBlock, textC), 2 },
 };
 
 uint16_t fieldValue(const StyleBlock &style, const StyleField &field)
@@ -63,7 +64,7 @@ uint16_t fieldValue(const StyleBlock &style, const StyleField &field)
 
 CommandSetEntry styleEntry(const QString &comment, const StyleField &field, ObjId_t id, uint16_t value)
 {
-    QByteArray data = commandData({field.subCommand, id});
+    QByteArray data = commandData({ field.subCommand, id });
     if (field.size == 1)
         data.append(char(value));
     else
@@ -73,7 +74,10 @@ CommandSetEntry styleEntry(const QString &comment, const StyleField &field, ObjI
 
 } // namespace
 
-CommandSetGenerator::CommandSetGenerator(const HVGfxObjects *objects) : objects(objects) {}
+CommandSetGenerator::CommandSetGenerator(const HVGfxObjects *objects)
+    : objects(objects)
+{
+}
 
 QList<CommandSetEntry> CommandSetGenerator::buildCommandSet(QStringList *refused) const
 {
@@ -83,7 +87,7 @@ QList<CommandSetEntry> CommandSetGenerator::buildCommandSet(QStringList *refused
 
     QList<HVGfxObject *> sorted = objects->designList;
     std::sort(sorted.begin(), sorted.end(),
-              [](const HVGfxObject *a, const HVGfxObject *b) { return a->record.z < b->record.z; });
+        [](const HVGfxObject *a, const HVGfxObject *b) { return a->record.z < b->record.z; });
     for (const HVGfxObject *object : sorted) {
         if (!object->record.setUp)
             continue;
@@ -94,24 +98,25 @@ QList<CommandSetEntry> CommandSetGenerator::buildCommandSet(QStringList *refused
     }
 
     if (objects->scene->manualFrameUpdates)
-        entries << makeCommandEntry(QStringLiteral("flush display buffer"), DisplayCommand,
-                                    commandData({FlushDisplay}));
+        entries << makeCommandEntry(
+            QStringLiteral("flush display buffer"), DisplayCommand, commandData({ FlushDisplay }));
     return entries;
 }
 
 QList<CommandSetEntry> CommandSetGenerator::buildDisplaySetup() const
 {
     const uint16_t background = objects->scene->backgroundColor;
-    QByteArray colour = commandData({BackgroundColour});
+    QByteArray colour = commandData({ BackgroundColour });
     appendU16(colour, background);
 
     QList<CommandSetEntry> entries;
     entries << makeCommandEntry(QStringLiteral("clear display"), ClearDisplayCommand, QByteArray())
-            << makeCommandEntry(QStringLiteral("set background color (#%1)").arg(background, 4, 16, QLatin1Char('0')),
-                                DisplayCommand, colour);
+            << makeCommandEntry(
+                   QStringLiteral("set background color (#%1)").arg(background, 4, 16, QLatin1Char('0')),
+                   DisplayCommand, colour);
     if (objects->scene->manualFrameUpdates)
         entries << makeCommandEntry(QStringLiteral("enable manual frame updates"), DisplayCommand,
-                                    commandData({ManualFrameUpdates, 1}));
+            commandData({ ManualFrameUpdates, 1 }));
     return entries;
 }
 
@@ -119,7 +124,8 @@ QList<CommandSetEntry> CommandSetGenerator::buildDefaultStyle()
 {
     QList<CommandSetEntry> entries;
     for (const StyleField &field : styleFields)
-        entries << styleEntry(QStringLiteral("default style: "), field, 0, fieldValue(gfxDefaultStyle, field));
+        entries << styleEntry(
+            QStringLiteral("default style: "), field, 0, fieldValue(gfxDefaultStyle, field));
     return entries;
 }
 
@@ -131,21 +137,23 @@ QList<CommandSetEntry> CommandSetGenerator::buildFontSlotCommands(QStringList *r
         if (!name || !*name)
             continue;
         const QByteArray path(name, qstrnlen(name, GFXTTF_NAME_SIZE));
-        QByteArray load = commandData({FontLoad, slot, 0});
+        QByteArray load = commandData({ FontLoad, slot, 0 });
         if (path.size() > HV_PACKET_MAX_DATA - load.size()) {
             if (refused)
-                refused->append(QStringLiteral("Font slot %1 was left out of the command set: its file name is %2 "
-                                               "bytes long, but only %3 bytes fit in its command.")
-                                    .arg(slot)
-                                    .arg(path.size())
-                                    .arg(HV_PACKET_MAX_DATA - load.size()));
+                refused->append(
+                    QStringLiteral("Font slot %1 was left out of the command set: its file name is %2 "
+                                   "bytes long, but only %3 bytes fit in its command.")
+                        .arg(slot)
+                        .arg(path.size())
+                        .arg(HV_PACKET_MAX_DATA - load.size()));
             continue;
         }
         load.append(path);
-        entries << makeCommandEntry(QStringLiteral("close font in slot %1").arg(slot), FontCommand,
-                                    commandData({FontClose, slot}))
-                << makeCommandEntry(QStringLiteral("load font slot %1: %2").arg(slot).arg(QString::fromUtf8(path)),
-                                    FontCommand, load);
+        entries << makeCommandEntry(
+            QStringLiteral("close font in slot %1").arg(slot), FontCommand, commandData({ FontClose, slot }))
+                << makeCommandEntry(
+                       QStringLiteral("load font slot %1: %2").arg(slot).arg(QString::fromUtf8(path)),
+                       FontCommand, load);
     }
     return entries;
 }
@@ -163,7 +171,8 @@ QList<CommandSetEntry> CommandSetGenerator::buildObjectStyle(const HVGfxObject *
     return entries;
 }
 
-CommandSetEntry CommandSetGenerator::makeCommandEntry(const QString &comment, uint8_t command, const QByteArray &data)
+CommandSetEntry CommandSetGenerator::makeCommandEntry(
+    const QString &comment, uint8_t command, const QByteArray &data)
 {
     Q_ASSERT(data.size() <= HV_PACKET_MAX_DATA);
     CommandSetEntry entry;
@@ -221,7 +230,8 @@ QString CommandSetGenerator::formatRawText(const QList<CommandSetEntry> &entries
     return text;
 }
 
-QString CommandSetGenerator::formatCommandText(const QList<CommandSetEntry> &entries, bool hex, bool withComments)
+QString CommandSetGenerator::formatCommandText(
+    const QList<CommandSetEntry> &entries, bool hex, bool withComments)
 {
     QString text;
     for (const CommandSetEntry &entry : entries) {

@@ -14,8 +14,7 @@
 
 namespace {
 
-template <typename T>
-T *copyTypePart(const HVGfxObject *source, QObject *parent, ObjId_t id)
+template <typename T> T *copyTypePart(const HVGfxObject *source, QObject *parent, ObjId_t id)
 {
     auto *copy = new T(parent, id);
     copy->props = static_cast<const T *>(source)->props;
@@ -27,15 +26,24 @@ T *copyTypePart(const HVGfxObject *source, QObject *parent, ObjId_t id)
 HVGfxObject *createDesignObject(int type, QObject *parent, ObjId_t id)
 {
     switch (type) {
-    case GFX_OBJ_TTF: return new HVGfxObject_TTF(parent, id);
-    case GFX_OBJ_IMAGE: return new HVGfxObject_Image(parent, id);
-    case GFX_OBJ_SKETCH: return new HVGfxObject_Sketch(parent, id);
-    case GFX_OBJ_BUTTON: return new HVGfxObject_Button(parent, id);
-    case GFX_OBJ_SLIDER: return new HVGfxObject_Slider(parent, id);
-    case GFX_OBJ_NUMEDIT: return new HVGfxObject_NumEdit(parent, id);
-    case GFX_OBJ_CHECKBOX: return new HVGfxObject_Checkbox(parent, id);
-    case GFX_OBJ_PROGRESSBAR: return new HVGfxObject_ProgressBar(parent, id);
-    case GFX_OBJ_HISTOGRAM: return new HVGfxObject_Histogram(parent, id);
+    case GFX_OBJ_TTF:
+        return new HVGfxObject_TTF(parent, id);
+    case GFX_OBJ_IMAGE:
+        return new HVGfxObject_Image(parent, id);
+    case GFX_OBJ_SKETCH:
+        return new HVGfxObject_Sketch(parent, id);
+    case GFX_OBJ_BUTTON:
+        return new HVGfxObject_Button(parent, id);
+    case GFX_OBJ_SLIDER:
+        return new HVGfxObject_Slider(parent, id);
+    case GFX_OBJ_NUMEDIT:
+        return new HVGfxObject_NumEdit(parent, id);
+    case GFX_OBJ_CHECKBOX:
+        return new HVGfxObject_Checkbox(parent, id);
+    case GFX_OBJ_PROGRESSBAR:
+        return new HVGfxObject_ProgressBar(parent, id);
+    case GFX_OBJ_HISTOGRAM:
+        return new HVGfxObject_Histogram(parent, id);
     default:
         return nullptr;
     }
@@ -45,15 +53,33 @@ HVGfxObject *copyDesignObject(const HVGfxObject *source, QObject *parent, ObjId_
 {
     HVGfxObject *copy = nullptr;
     switch (source->record.type) {
-    case GFX_OBJ_TTF: copy = copyTypePart<HVGfxObject_TTF>(source, parent, id); break;
-    case GFX_OBJ_IMAGE: copy = copyTypePart<HVGfxObject_Image>(source, parent, id); break;
-    case GFX_OBJ_SKETCH: copy = copyTypePart<HVGfxObject_Sketch>(source, parent, id); break;
-    case GFX_OBJ_BUTTON: copy = copyTypePart<HVGfxObject_Button>(source, parent, id); break;
-    case GFX_OBJ_SLIDER: copy = copyTypePart<HVGfxObject_Slider>(source, parent, id); break;
-    case GFX_OBJ_NUMEDIT: copy = copyTypePart<HVGfxObject_NumEdit>(source, parent, id); break;
-    case GFX_OBJ_CHECKBOX: copy = copyTypePart<HVGfxObject_Checkbox>(source, parent, id); break;
-    case GFX_OBJ_PROGRESSBAR: copy = copyTypePart<HVGfxObject_ProgressBar>(source, parent, id); break;
-    case GFX_OBJ_HISTOGRAM: copy = copyTypePart<HVGfxObject_Histogram>(source, parent, id); break;
+    case GFX_OBJ_TTF:
+        copy = copyTypePart<HVGfxObject_TTF>(source, parent, id);
+        break;
+    case GFX_OBJ_IMAGE:
+        copy = copyTypePart<HVGfxObject_Image>(source, parent, id);
+        break;
+    case GFX_OBJ_SKETCH:
+        copy = copyTypePart<HVGfxObject_Sketch>(source, parent, id);
+        break;
+    case GFX_OBJ_BUTTON:
+        copy = copyTypePart<HVGfxObject_Button>(source, parent, id);
+        break;
+    case GFX_OBJ_SLIDER:
+        copy = copyTypePart<HVGfxObject_Slider>(source, parent, id);
+        break;
+    case GFX_OBJ_NUMEDIT:
+        copy = copyTypePart<HVGfxObject_NumEdit>(source, parent, id);
+        break;
+    case GFX_OBJ_CHECKBOX:
+        copy = copyTypePart<HVGfxObject_Checkbox>(source, parent, id);
+        break;
+    case GFX_OBJ_PROGRESSBAR:
+        copy = copyTypePart<HVGfxObject_ProgressBar>(source, parent, id);
+        break;
+    case GFX_OBJ_HISTOGRAM:
+        copy = copyTypePart<HVGfxObject_Histogram>(source, parent, id);
+        break;
     default:
         return nullptr;
     }

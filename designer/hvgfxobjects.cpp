@@ -3,12 +3,12 @@
 #include "designobjects.h"
 #include "gfxbutton.h"
 #include "gfxcheckbox.h"
+#include "gfxfile.h"
 #include "gfxhistogram.h"
 #include "gfxnumedit.h"
+#include "gfxobjectspecialproperties.h"
 #include "gfxprogressbar.h"
 #include "gfxslider.h"
-#include "gfxfile.h"
-#include "gfxobjectspecialproperties.h"
 #include "gfxttf.h"
 #include "hvgfxobjecttable_styledefaults.h"
 #include "hvgraphicsitem.h"
@@ -18,10 +18,12 @@
 #include <QDir>
 #include <QMessageBox>
 
-std::function<void(const QString &, const QString &)> HVGfxObjects::showWarning =
-    [](const QString &title, const QString &text) { QMessageBox::warning(nullptr, title, text); };
+std::function<void(const QString &, const QString &)> HVGfxObjects::showWarning
+    = [](const QString &title, const QString &text) { QMessageBox::warning(nullptr, title, text); };
 
-HVGfxObjects::HVGfxObjects(QObject *parent, QWidget *propertyView) : QObject(parent), propertyView(propertyView)
+HVGfxObjects::HVGfxObjects(QObject *parent, QWidget *propertyView)
+    : QObject(parent)
+    , propertyView(propertyView)
 {
     scene = new HVGraphicsScene(this);
     scene->simulationFlag = &simulationFlag;
@@ -62,7 +64,7 @@ ObjId_t HVGfxObjects::nextFreeId() const
 {
     for (int id = 1; id <= 254; ++id) {
         const bool taken = std::any_of(designList.cbegin(), designList.cend(),
-                                       [id](const HVGfxObject *object) { return object->record.id == id; });
+            [id](const HVGfxObject *object) { return object->record.id == id; });
         if (!taken)
             return ObjId_t(id);
     }
@@ -82,7 +84,7 @@ bool HVGfxObjects::idAvailable()
     if (nextFreeId())
         return true;
     showWarning(QStringLiteral("No Free Object ID"),
-                QStringLiteral("All 254 object IDs are in use.\nDelete an object before adding another."));
+        QStringLiteral("All 254 object IDs are in use.\nDelete an object before adding another."));
     return false;
 }
 
@@ -160,7 +162,10 @@ void HVGfxObjects::leaveSimulation()
     scene->invalidate();
 }
 
-void HVGfxObjects::itemSelected(ObjId_t id) { selectedId = id; }
+void HVGfxObjects::itemSelected(ObjId_t id)
+{
+    selectedId = id;
+}
 
 void HVGfxObjects::itemMoved(ObjId_t id)
 {

@@ -20,10 +20,10 @@ namespace {
 const QRectF sceneArea(-1000, -1000, 2480, 2128);
 const QRectF screenArea(0, 0, 480, 128);
 const QRectF margins[] = {
-    {-1000, -1000, 2480, 1000}, // above
-    {-1000, 128, 2480, 1000},   // below
-    {-1000, 0, 1000, 128},      // left
-    {480, 0, 1000, 128},        // right
+    { -1000, -1000, 2480, 1000 }, // above
+    { -1000, 128, 2480, 1000 }, // below
+    { -1000, 0, 1000, 128 }, // left
+    { 480, 0, 1000, 128 }, // right
 };
 
 void fillMargins(QPainter *painter, const QBrush &brush)
@@ -35,7 +35,10 @@ void fillMargins(QPainter *painter, const QBrush &brush)
 }
 
 // Nearest integer, halves away from zero.
-int nearest(double value) { return int(std::lround(value)); }
+int nearest(double value)
+{
+    return int(std::lround(value));
+}
 
 } // namespace
 
@@ -46,14 +49,18 @@ GfxObjectRecord *itemRecord(QGraphicsItem *item)
     return object ? &object->record : nullptr;
 }
 
-HVGraphicsScene::HVGraphicsScene(QObject *parent) : QGraphicsScene(parent) { setSceneRect(sceneArea); }
+HVGraphicsScene::HVGraphicsScene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+    setSceneRect(sceneArea);
+}
 
 TouchEvent HVGraphicsScene::touchPoint(const GfxObjectRecord *record, const QPointF &scenePos, uint32_t type)
 {
     const int64_t lx = int64_t(nearest(scenePos.x())) - record->paintOffsetX - record->x;
     const int64_t ly = int64_t(nearest(scenePos.y())) - record->paintOffsetY - record->y;
-    return TouchEvent{type, int32_t(std::clamp<int64_t>(lx, 0, int64_t(record->bufferWidth) - 1)),
-                      int32_t(std::clamp<int64_t>(ly, 0, int64_t(record->bufferHeight) - 1))};
+    return TouchEvent { type, int32_t(std::clamp<int64_t>(lx, 0, int64_t(record->bufferWidth) - 1)),
+        int32_t(std::clamp<int64_t>(ly, 0, int64_t(record->bufferHeight) - 1)) };
 }
 
 void HVGraphicsScene::forgetItem(QGraphicsItem *item)
@@ -177,10 +184,18 @@ void HVGraphicsScene::forwardTouch(QGraphicsSceneMouseEvent *event, uint32_t typ
     TouchEvent touch = touchPoint(record, event->scenePos(), type);
 
     switch (record->type) {
-    case GFX_OBJ_BUTTON: gfxButton_Touch(record, &touch); break;
-    case GFX_OBJ_SLIDER: gfxSlider_Touch(record, &touch); break;
-    case GFX_OBJ_NUMEDIT: gfxNumEdit_Touch(record, &touch); break;
-    case GFX_OBJ_CHECKBOX: gfxCheckbox_Touch(record, &touch); break;
+    case GFX_OBJ_BUTTON:
+        gfxButton_Touch(record, &touch);
+        break;
+    case GFX_OBJ_SLIDER:
+        gfxSlider_Touch(record, &touch);
+        break;
+    case GFX_OBJ_NUMEDIT:
+        gfxNumEdit_Touch(record, &touch);
+        break;
+    case GFX_OBJ_CHECKBOX:
+        gfxCheckbox_Touch(record, &touch);
+        break;
     default:
         return;
     }

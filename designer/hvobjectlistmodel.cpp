@@ -3,7 +3,8 @@
 #include "hvgfxobject.h"
 
 HVObjectListModel::HVObjectListModel(QObject *parent, const QList<HVGfxObject *> *list)
-    : QAbstractTableModel(parent), list(list)
+    : QAbstractTableModel(parent)
+    , list(list)
 {
 }
 
@@ -14,7 +15,10 @@ int HVObjectListModel::rowCount(const QModelIndex &parent) const
     return int(list->size());
 }
 
-int HVObjectListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+int HVObjectListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant HVObjectListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
@@ -54,16 +58,27 @@ void HVObjectListModel::refreshList()
 QString HVObjectListModel::typeName(int type)
 {
     switch (type) {
-    case GFX_OBJ_TTF: return QStringLiteral("TTF Text");
-    case GFX_OBJ_VIDEO: return QStringLiteral("Video");
-    case GFX_OBJ_IMAGE: return QStringLiteral("Image");
-    case GFX_OBJ_SKETCH: return QStringLiteral("Sketch");
-    case GFX_OBJ_BUTTON: return QStringLiteral("Button");
-    case GFX_OBJ_SLIDER: return QStringLiteral("Slider");
-    case GFX_OBJ_NUMEDIT: return QStringLiteral("NumEdit");
-    case GFX_OBJ_CHECKBOX: return QStringLiteral("Checkbox");
-    case GFX_OBJ_PROGRESSBAR: return QStringLiteral("Progress Bar");
-    case GFX_OBJ_HISTOGRAM: return QStringLiteral("Histogram");
-    default: return QStringLiteral("Unknown");
+    case GFX_OBJ_TTF:
+        return QStringLiteral("TTF Text");
+    case GFX_OBJ_VIDEO:
+        return QStringLiteral("Video");
+    case GFX_OBJ_IMAGE:
+        return QStringLiteral("Image");
+    case GFX_OBJ_SKETCH:
+        return QStringLiteral("Sketch");
+    case GFX_OBJ_BUTTON:
+        return QStringLiteral("Button");
+    case GFX_OBJ_SLIDER:
+        return QStringLiteral("Slider");
+    case GFX_OBJ_NUMEDIT:
+        return QStringLiteral("NumEdit");
+    case GFX_OBJ_CHECKBOX:
+        return QStringLiteral("Checkbox");
+    case GFX_OBJ_PROGRESSBAR:
+        return QStringLiteral("Progress Bar");
+    case GFX_OBJ_HISTOGRAM:
+        return QStringLiteral("Histogram");
+    default:
+        return QStringLiteral("Unknown");
     }
 }

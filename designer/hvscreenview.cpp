@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-HVScreenView::HVScreenView(QWidget *parent) : QGraphicsView(parent)
+HVScreenView::HVScreenView(QWidget *parent)
+    : QGraphicsView(parent)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -25,15 +25,23 @@ QList<CommandSetEntry> buildHistogramCommands(const HVGfxObject *object, QString
 namespace ObjectCommandParts {
 
 // sub-command, ID, options, X, Y, width, height, Z, touch: 13 bytes.
-QByteArray headerWithSize(const GfxObjectRecord &record, uint8_t subCommand, uint32_t options,
-                          uint32_t width, uint32_t height);
+QByteArray headerWithSize(
+    const GfxObjectRecord &record, uint8_t subCommand, uint32_t options, uint32_t width, uint32_t height);
 // sub-command, ID, options, X, Y, Z, touch: 9 bytes.
 QByteArray headerWithoutSize(const GfxObjectRecord &record, uint8_t subCommand, uint32_t options);
 
+// The one create command (sub-command 0) of a sized type: the header with size, the type's
+// fixed fields, then its text, which is refused as appendText says.
+QList<CommandSetEntry> sizedCreateCommand(const GfxObjectRecord &record, uint8_t command, const char *comment,
+    uint32_t options, uint32_t width, uint32_t height, const QByteArray &fields, const QByteArray &text,
+    const char *property, QString *refused);
+// 16-bit values as command fields.
+QByteArray values16(std::initializer_list<int16_t> values);
+
 // Appends the bytes to data when the command then still fits; otherwise leaves data alone,
 // sets *refused and returns false.
-bool appendText(QByteArray &data, const QByteArray &text, const GfxObjectRecord &record,
-                const char *property, QString *refused);
+bool appendText(QByteArray &data, const QByteArray &text, const GfxObjectRecord &record, const char *property,
+    QString *refused);
 
 // A text field as sent: as many bytes as its length byte says, never past the field.
 QByteArray storedText(const char *field, uint32_t fieldSize, uint8_t length);

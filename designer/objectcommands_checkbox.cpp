@@ -4,16 +4,11 @@
 
 using namespace ObjectCommandParts;
 
-enum : uint8_t { CheckboxCommand = 0x32, CheckboxCreate = 0 };
-
 QList<CommandSetEntry> buildCheckboxCommands(const HVGfxObject *object, QString *refused)
 {
     const GfxObjectRecord &record = object->record;
     const auto &props = *static_cast<const CheckboxProps *>(record.typePart);
-    QByteArray data = headerWithSize(record, CheckboxCreate, props.options, props.width, props.height);
-    data.append(char(props.startValue & 0xFF));
-    if (!appendText(data, storedText(props.text, sizeof props.text, props.textLength), record, "Text", refused))
-        return {};
-    return {CommandSetGenerator::makeCommandEntry(comment("new checkbox object (ID=%1)", record), CheckboxCommand,
-                                                  data)};
+    return sizedCreateCommand(record, 0x32, "new checkbox object (ID=%1)", props.options, props.width,
+        props.height, commandData({ uint8_t(props.startValue) }),
+        storedText(props.text, sizeof props.text, props.textLength), "Text", refused);
 }

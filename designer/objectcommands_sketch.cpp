@@ -4,13 +4,10 @@
 
 using namespace ObjectCommandParts;
 
-enum : uint8_t { SketchCommand = 0x2C, SketchCreate = 0 };
-
-QList<CommandSetEntry> buildSketchCommands(const HVGfxObject *object, QString *)
+QList<CommandSetEntry> buildSketchCommands(const HVGfxObject *object, QString *refused)
 {
     const GfxObjectRecord &record = object->record;
     const auto &props = *static_cast<const SketchProps *>(record.typePart);
-    return {CommandSetGenerator::makeCommandEntry(
-        comment("new sketch surface (ID=%1)", record), SketchCommand,
-        headerWithSize(record, SketchCreate, props.options, record.bufferWidth, record.bufferHeight))};
+    return sizedCreateCommand(record, 0x2C, "new sketch surface (ID=%1)", props.options, record.bufferWidth,
+        record.bufferHeight, QByteArray(), QByteArray(), "", refused);
 }

@@ -4,7 +4,11 @@
 
 using namespace ObjectCommandParts;
 
-enum : uint8_t { TTFCommand = 0x2B, TTFCreate = 2 };
+enum : uint8_t
+{
+    TTFCommand = 0x2B,
+    TTFCreate = 2
+};
 
 QList<CommandSetEntry> buildTTFCommands(const HVGfxObject *object, QString *refused)
 {
@@ -14,6 +18,6 @@ QList<CommandSetEntry> buildTTFCommands(const HVGfxObject *object, QString *refu
     QByteArray data = headerWithoutSize(record, TTFCreate, props.options);
     if (!appendText(data, text, record, "Text String", refused))
         return {};
-    return {CommandSetGenerator::makeCommandEntry(comment("new TTF text object (ID=%1, \"%2\")", record, text),
-                                                  TTFCommand, data)};
+    return { CommandSetGenerator::makeCommandEntry(
+        comment("new TTF text object (ID=%1, \"%2\")", record, text), TTFCommand, data) };
 }

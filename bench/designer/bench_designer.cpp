@@ -25,14 +25,14 @@ constexpr uint32_t Width = 480;
 constexpr uint32_t Height = 128;
 
 // The types placed in turn until every ID is taken.
-const int designTypes[] = {GFX_OBJ_TTF,     GFX_OBJ_IMAGE,    GFX_OBJ_SKETCH,      GFX_OBJ_BUTTON,   GFX_OBJ_SLIDER,
-                           GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_PROGRESSBAR, GFX_OBJ_HISTOGRAM};
+const int designTypes[] = { GFX_OBJ_TTF, GFX_OBJ_IMAGE, GFX_OBJ_SKETCH, GFX_OBJ_BUTTON, GFX_OBJ_SLIDER,
+    GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_PROGRESSBAR, GFX_OBJ_HISTOGRAM };
 
 // Nanoseconds one plain fill of the screen takes, measured over a fixed stretch of time.
 double plainFillNanos()
 {
     std::vector<uint16_t> pixels(Width * Height);
-    GfxSurface surface{pixels.data(), Width, Height};
+    GfxSurface surface { pixels.data(), Width, Height };
     const auto start = Clock::now();
     long long rounds = 0;
     while (Clock::now() - start < std::chrono::milliseconds(200)) {
@@ -42,7 +42,8 @@ double plainFillNanos()
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
-    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count()) / double(rounds);
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count())
+        / double(rounds);
 }
 
 void fullDesign(HVGfxObjects &objects)
@@ -68,8 +69,9 @@ void sendMouse(QGraphicsScene *scene, QEvent::Type type, const QPointF &pos, Qt:
 
 void report(benchmark::State &state, Clock::time_point start, double fillNanos, double targetMs)
 {
-    const double nanos =
-        double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count()) / double(state.iterations());
+    const double nanos
+        = double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count())
+        / double(state.iterations());
     state.counters["ms"] = nanos / 1e6;
     state.counters["target_ms"] = targetMs;
     state.counters["x_fill"] = nanos / fillNanos;
@@ -79,7 +81,7 @@ void BM_PlainFill(benchmark::State &state)
 {
     const double fillNanos = plainFillNanos();
     std::vector<uint16_t> pixels(Width * Height);
-    GfxSurface surface{pixels.data(), Width, Height};
+    GfxSurface surface { pixels.data(), Width, Height };
     const auto start = Clock::now();
     for (auto _ : state) {
         gfxFillRoundRect(&surface, 0, 0, Width - 1, Height, 0, 0x8000);

@@ -51,8 +51,7 @@ QByteArray linkFrame(const CommandSetEntry &entry)
     return QByteArray(reinterpret_cast<const char *>(frame), length);
 }
 
-template <size_t Size>
-void setText(char (&field)[Size], uint8_t *length, const QByteArray &text)
+template <size_t Size> void setText(char (&field)[Size], uint8_t *length, const QByteArray &text)
 {
     memset(field, 0, Size);
     memcpy(field, text.constData(), size_t(qMin<qsizetype>(text.size(), Size)));
@@ -60,8 +59,7 @@ void setText(char (&field)[Size], uint8_t *length, const QByteArray &text)
         *length = uint8_t(text.size());
 }
 
-template <typename T>
-auto &propsOf(HVGfxObject *object)
+template <typename T> auto &propsOf(HVGfxObject *object)
 {
     return static_cast<T *>(object)->props;
 }
@@ -138,11 +136,11 @@ void TestCommandSet::emptyDesign()
     QCOMPARE(set[0].data_length, uint8_t(0));
     QCOMPARE(set[0].comment, QStringLiteral("clear display"));
     QCOMPARE(set[1].command, uint8_t(0x28));
-    QCOMPARE(entryData(set[1]), bytes({2, 0x3A, 0x1F}));
+    QCOMPARE(entryData(set[1]), bytes({ 2, 0x3A, 0x1F }));
     QCOMPARE(set[1].comment, QStringLiteral("set background color (#1f3a)"));
     int next = 2;
     if (manual) {
-        QCOMPARE(entryData(set[2]), bytes({0, 1}));
+        QCOMPARE(entryData(set[2]), bytes({ 0, 1 }));
         QCOMPARE(set[2].comment, QStringLiteral("enable manual frame updates"));
         next = 3;
     }
@@ -154,7 +152,7 @@ void TestCommandSet::emptyDesign()
     }
     if (manual) {
         QCOMPARE(set.last().command, uint8_t(0x28));
-        QCOMPARE(entryData(set.last()), bytes({1}));
+        QCOMPARE(entryData(set.last()), bytes({ 1 }));
         QCOMPARE(set.last().comment, QStringLiteral("flush display buffer"));
     }
 }
@@ -167,29 +165,29 @@ void TestCommandSet::defaultStyleFollowsTheCurrentDefaults()
     gfxDefaultStyle.textC = 0x0102;
     const QList<CommandSetEntry> style = CommandSetGenerator::buildDefaultStyle();
     QCOMPARE(style.size(), 16);
-    QCOMPARE(entryData(style[1]), bytes({16, 0, 33}));
+    QCOMPARE(entryData(style[1]), bytes({ 16, 0, 33 }));
     QCOMPARE(style[1].comment, QStringLiteral("default style: font size"));
-    QCOMPARE(entryData(style[3]), bytes({18, 0, 200}));
+    QCOMPARE(entryData(style[3]), bytes({ 18, 0, 200 }));
     QCOMPARE(style[3].comment, QStringLiteral("default style: opacity"));
-    QCOMPARE(entryData(style[9]), bytes({24, 0, 0xCD, 0xAB}));
+    QCOMPARE(entryData(style[9]), bytes({ 24, 0, 0xCD, 0xAB }));
     QCOMPARE(style[9].comment, QStringLiteral("default style: border B color"));
-    QCOMPARE(entryData(style[15]), bytes({30, 0, 0x02, 0x01}));
+    QCOMPARE(entryData(style[15]), bytes({ 30, 0, 0x02, 0x01 }));
     QCOMPARE(style[15].comment, QStringLiteral("default style: text C color"));
 }
 
 void TestCommandSet::fontSlotPair()
 {
     QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                        m_dir.path() + QStringLiteral("/flash/sans.ttf")));
+        m_dir.path() + QStringLiteral("/flash/sans.ttf")));
     QCOMPARE(gfxttf_LoadSlot(3, 0, "a:/sans.ttf"), uint32_t(GFX_OK));
 
     const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet();
     QCOMPARE(set.size(), 20);
     QCOMPARE(set[18].command, uint8_t(0x2B));
-    QCOMPARE(entryData(set[18]), bytes({1, 3}));
+    QCOMPARE(entryData(set[18]), bytes({ 1, 3 }));
     QCOMPARE(set[18].comment, QStringLiteral("close font in slot 3"));
     QCOMPARE(set[19].command, uint8_t(0x2B));
-    QCOMPARE(entryData(set[19]), bytes({0, 3, 0}) + QByteArray("a:/sans.ttf"));
+    QCOMPARE(entryData(set[19]), bytes({ 0, 3, 0 }) + QByteArray("a:/sans.ttf"));
     QCOMPARE(set[19].comment, QStringLiteral("load font slot 3: a:/sans.ttf"));
 }
 
@@ -198,18 +196,18 @@ void TestCommandSet::fontNameThatDoesNotFitIsRefused()
     // 122 bytes of name: one more than the load command holds after its three fixed bytes.
     const QString file = QString(115, QLatin1Char('f')) + QStringLiteral(".ttf");
     QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                        m_dir.path() + QStringLiteral("/flash/") + file));
+        m_dir.path() + QStringLiteral("/flash/") + file));
     const QByteArray path = "a:/" + file.toLatin1();
     QCOMPARE(path.size(), 122);
     QCOMPARE(gfxttf_LoadSlot(5, 0, path.constData()), uint32_t(GFX_OK));
     QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                        m_dir.path() + QStringLiteral("/flash/short.ttf")));
+        m_dir.path() + QStringLiteral("/flash/short.ttf")));
     QCOMPARE(gfxttf_LoadSlot(6, 0, "a:/short.ttf"), uint32_t(GFX_OK));
 
     QStringList refused;
     const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet(&refused);
     QCOMPARE(set.size(), 20);
-    QCOMPARE(entryData(set[18]), bytes({1, 6}));
+    QCOMPARE(entryData(set[18]), bytes({ 1, 6 }));
     QCOMPARE(refused.size(), 1);
     QVERIFY2(refused[0].contains(QStringLiteral("Font slot 5")), qPrintable(refused[0]));
     QVERIFY2(refused[0].contains(QStringLiteral("121")), qPrintable(refused[0]));
@@ -221,12 +219,14 @@ void TestCommandSet::buttonCreateCommands()
     const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet();
     QCOMPARE(set.size(), 21);
 
-    QCOMPARE(CommandSetGenerator::rawCommandBytes({set[18]}),
-             bytes({0x2F, 19, 0, 1, 0, 10, 0, 10, 0, 80, 0, 40, 0, 1, 0}) + "Button" + bytes({0x3D, 0x4C}));
+    QCOMPARE(CommandSetGenerator::rawCommandBytes({ set[18] }),
+        bytes({ 0x2F, 19, 0, 1, 0, 10, 0, 10, 0, 80, 0, 40, 0, 1, 0 }) + "Button" + bytes({ 0x3D, 0x4C }));
     QCOMPARE(set[18].comment, QStringLiteral("new button object (ID=1, \"Button\")"));
-    QCOMPARE(CommandSetGenerator::rawCommandBytes({set[19]}), bytes({0x2F, 8, 2, 1}) + "Button" + bytes({0xB4, 0x17}));
+    QCOMPARE(CommandSetGenerator::rawCommandBytes({ set[19] }),
+        bytes({ 0x2F, 8, 2, 1 }) + "Button" + bytes({ 0xB4, 0x17 }));
     QCOMPARE(set[19].comment, QStringLiteral("button down-state text (ID=1)"));
-    QCOMPARE(CommandSetGenerator::rawCommandBytes({set[20]}), bytes({0x2F, 8, 3, 1}) + "Button" + bytes({0x0B, 0x96}));
+    QCOMPARE(CommandSetGenerator::rawCommandBytes({ set[20] }),
+        bytes({ 0x2F, 8, 3, 1 }) + "Button" + bytes({ 0x0B, 0x96 }));
     QCOMPARE(set[20].comment, QStringLiteral("button disabled-state text (ID=1)"));
 
     // Negative coordinates go out as their low 16 bits; options, touch and Z as single bytes.
@@ -240,7 +240,8 @@ void TestCommandSet::buttonCreateCommands()
     button->props.height = 128;
     setText(button->props.textUp, &button->props.textUpLength, QByteArray("\xC3\xA9t\xC3\xA9"));
     const CommandSetEntry create = CommandSetGenerator(m_objects).buildCommandSet()[18];
-    QCOMPARE(entryData(create), bytes({0, 1, 18, 0xFB, 0xFF, 0xFF, 0xFF, 0xE0, 1, 128, 0, 200, 3}) + "\xC3\xA9t\xC3\xA9");
+    QCOMPARE(entryData(create),
+        bytes({ 0, 1, 18, 0xFB, 0xFF, 0xFF, 0xFF, 0xE0, 1, 128, 0, 200, 3 }) + "\xC3\xA9t\xC3\xA9");
     QCOMPARE(create.comment, QStringLiteral("new button object (ID=1, \"\u00e9t\u00e9\")"));
 }
 
@@ -259,7 +260,7 @@ void TestCommandSet::buttonWithoutStateTexts()
 
 void TestCommandSet::objectsByZIndexWithTheirOverrides()
 {
-    for (uint8_t z : {5, 1, 3}) {
+    for (uint8_t z : { 5, 1, 3 }) {
         QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
         lastButton(*m_objects)->record.z = z;
     }
@@ -276,29 +277,30 @@ void TestCommandSet::objectsByZIndexWithTheirOverrides()
     QStringList comments;
     for (const CommandSetEntry &entry : set)
         comments << entry.comment;
-    QCOMPARE(comments, QStringList({
-        QStringLiteral("new button object (ID=2, \"Button\")"),
-        QStringLiteral("button down-state text (ID=2)"),
-        QStringLiteral("button disabled-state text (ID=2)"),
-        QStringLiteral("style obj 2: font size"),
-        QStringLiteral("style obj 2: opacity"),
-        QStringLiteral("new button object (ID=3, \"Button\")"),
-        QStringLiteral("button down-state text (ID=3)"),
-        QStringLiteral("button disabled-state text (ID=3)"),
-        QStringLiteral("style obj 3: font slot"),
-        QStringLiteral("style obj 3: opacity"),
-        QStringLiteral("style obj 3: control B color"),
-        QStringLiteral("new button object (ID=1, \"Button\")"),
-        QStringLiteral("button down-state text (ID=1)"),
-        QStringLiteral("button disabled-state text (ID=1)"),
-        QStringLiteral("style obj 1: opacity"),
-    }));
-    QCOMPARE(entryData(set[3]), bytes({16, 2, gfxDefaultStyle.fontSize + 7}));
-    QCOMPARE(entryData(set[4]), bytes({18, 2, oldOpacity}));
-    QCOMPARE(entryData(set[8]), bytes({15, 3, gfxDefaultStyle.fontSlot + 1}));
+    QCOMPARE(comments,
+        QStringList({
+            QStringLiteral("new button object (ID=2, \"Button\")"),
+            QStringLiteral("button down-state text (ID=2)"),
+            QStringLiteral("button disabled-state text (ID=2)"),
+            QStringLiteral("style obj 2: font size"),
+            QStringLiteral("style obj 2: opacity"),
+            QStringLiteral("new button object (ID=3, \"Button\")"),
+            QStringLiteral("button down-state text (ID=3)"),
+            QStringLiteral("button disabled-state text (ID=3)"),
+            QStringLiteral("style obj 3: font slot"),
+            QStringLiteral("style obj 3: opacity"),
+            QStringLiteral("style obj 3: control B color"),
+            QStringLiteral("new button object (ID=1, \"Button\")"),
+            QStringLiteral("button down-state text (ID=1)"),
+            QStringLiteral("button disabled-state text (ID=1)"),
+            QStringLiteral("style obj 1: opacity"),
+        }));
+    QCOMPARE(entryData(set[3]), bytes({ 16, 2, gfxDefaultStyle.fontSize + 7 }));
+    QCOMPARE(entryData(set[4]), bytes({ 18, 2, oldOpacity }));
+    QCOMPARE(entryData(set[8]), bytes({ 15, 3, gfxDefaultStyle.fontSlot + 1 }));
     const uint16_t controlB = gfxDefaultStyle.controlB ^ 0x0F0F;
-    QCOMPARE(entryData(set[10]), bytes({25, 3, controlB & 0xFF, controlB >> 8}));
-    QCOMPARE(entryData(set[14]), bytes({18, 1, oldOpacity}));
+    QCOMPARE(entryData(set[10]), bytes({ 25, 3, controlB & 0xFF, controlB >> 8 }));
+    QCOMPARE(entryData(set[14]), bytes({ 18, 1, oldOpacity }));
 }
 
 void TestCommandSet::objectNotSetUpIsSkipped()
@@ -323,18 +325,23 @@ void TestCommandSet::createCommands_data()
         << int(GFX_OBJ_TTF) << ObjectSetup([](HVGfxObject *o) {
                o->record.y = 20;
                propsOf<HVGfxObject_TTF>(o).options = GFX_TTF_CENTER | GFX_TTF_UTF16;
-               setText(propsOf<HVGfxObject_TTF>(o).text, &propsOf<HVGfxObject_TTF>(o).textLength, "Gr\xC3\xBC\xC3\x9F" "e");
+               setText(propsOf<HVGfxObject_TTF>(o).text, &propsOf<HVGfxObject_TTF>(o).textLength,
+                   "Gr\xC3\xBC\xC3\x9F"
+                   "e");
            })
-        << 0x2B << QList<QByteArray>{bytes({2, 1, 10, 10, 0, 20, 0, 1, 0}) + "Gr\xC3\xBC\xC3\x9F" "e"}
-        << QStringList{QStringLiteral("new TTF text object (ID=1, \"Gr\u00fc\u00dfe\")")};
+        << 0x2B
+        << QList<QByteArray> { bytes({ 2, 1, 10, 10, 0, 20, 0, 1, 0 })
+               + "Gr\xC3\xBC\xC3\x9F"
+                 "e" }
+        << QStringList { QStringLiteral("new TTF text object (ID=1, \"Gr\u00fc\u00dfe\")") };
     QTest::newRow("Image, up picture only")
         << int(GFX_OBJ_IMAGE) << ObjectSetup([](HVGfxObject *o) {
                o->record.x = -5;
                propsOf<HVGfxObject_Image>(o).options = GFX_IMAGE_IS_BUTTON;
                setText(propsOf<HVGfxObject_Image>(o).fileUp, nullptr, "a:/pics/logo.bmp");
            })
-        << 0x2A << QList<QByteArray>{bytes({0, 1, 2, 0xFB, 0xFF, 10, 0, 1, 0}) + "a:/pics/logo.bmp"}
-        << QStringList{QStringLiteral("new image object (ID=1, \"a:/pics/logo.bmp\")")};
+        << 0x2A << QList<QByteArray> { bytes({ 0, 1, 2, 0xFB, 0xFF, 10, 0, 1, 0 }) + "a:/pics/logo.bmp" }
+        << QStringList { QStringLiteral("new image object (ID=1, \"a:/pics/logo.bmp\")") };
     QTest::newRow("Image, three pictures")
         << int(GFX_OBJ_IMAGE) << ObjectSetup([](HVGfxObject *o) {
                setText(propsOf<HVGfxObject_Image>(o).fileUp, nullptr, "a:/up.bmp");
@@ -342,11 +349,11 @@ void TestCommandSet::createCommands_data()
                setText(propsOf<HVGfxObject_Image>(o).fileDisabled, nullptr, "a:/off.bmp");
            })
         << 0x2A
-        << QList<QByteArray>{bytes({0, 1, 0, 10, 0, 10, 0, 1, 0}) + "a:/up.bmp", bytes({1, 1}) + "b:/down.bmp",
-                             bytes({2, 1}) + "a:/off.bmp"}
-        << QStringList{QStringLiteral("new image object (ID=1, \"a:/up.bmp\")"),
-                       QStringLiteral("image down-state (ID=1, \"b:/down.bmp\")"),
-                       QStringLiteral("image disabled-state (ID=1, \"a:/off.bmp\")")};
+        << QList<QByteArray> { bytes({ 0, 1, 0, 10, 0, 10, 0, 1, 0 }) + "a:/up.bmp",
+               bytes({ 1, 1 }) + "b:/down.bmp", bytes({ 2, 1 }) + "a:/off.bmp" }
+        << QStringList { QStringLiteral("new image object (ID=1, \"a:/up.bmp\")"),
+               QStringLiteral("image down-state (ID=1, \"b:/down.bmp\")"),
+               QStringLiteral("image disabled-state (ID=1, \"a:/off.bmp\")") };
     QTest::newRow("Slider: min, max, start")
         << int(GFX_OBJ_SLIDER) << ObjectSetup([](HVGfxObject *o) {
                o->record.touchReporting = GFX_TOUCHREPORT_SINGLE_TRACK;
@@ -358,8 +365,10 @@ void TestCommandSet::createCommands_data()
                setText(props.label, &props.labelLength, "Speed");
            })
         << 0x30
-        << QList<QByteArray>{bytes({0, 1, 4, 10, 0, 10, 0, 200, 0, 40, 0, 1, 2, 0xF6, 0xFF, 0x2C, 0x01, 7, 0}) + "Speed"}
-        << QStringList{QStringLiteral("new slider object (ID=1)")};
+        << QList<QByteArray> { bytes({ 0, 1, 4, 10, 0, 10, 0, 200, 0, 40, 0, 1, 2, 0xF6, 0xFF, 0x2C, 0x01, 7,
+                                   0 })
+               + "Speed" }
+        << QStringList { QStringLiteral("new slider object (ID=1)") };
     QTest::newRow("NumEdit: min, max, start")
         << int(GFX_OBJ_NUMEDIT) << ObjectSetup([](HVGfxObject *o) {
                auto &props = propsOf<HVGfxObject_NumEdit>(o);
@@ -368,15 +377,17 @@ void TestCommandSet::createCommands_data()
                props.startValue = 5;
                setText(props.label, &props.labelLength, "Qty");
            })
-        << 0x31 << QList<QByteArray>{bytes({0, 1, 0, 10, 0, 10, 0, 160, 0, 40, 0, 1, 0, 1, 0, 9, 0, 5, 0}) + "Qty"}
-        << QStringList{QStringLiteral("new number-edit object (ID=1)")};
+        << 0x31
+        << QList<QByteArray> { bytes({ 0, 1, 0, 10, 0, 10, 0, 160, 0, 40, 0, 1, 0, 1, 0, 9, 0, 5, 0 })
+               + "Qty" }
+        << QStringList { QStringLiteral("new number-edit object (ID=1)") };
     QTest::newRow("Checkbox: start value as one byte")
         << int(GFX_OBJ_CHECKBOX) << ObjectSetup([](HVGfxObject *o) {
                o->record.z = 9;
                propsOf<HVGfxObject_Checkbox>(o).startValue = GFX_CHECKBOX_CROSS;
            })
-        << 0x32 << QList<QByteArray>{bytes({0, 1, 8, 10, 0, 10, 0, 120, 0, 30, 0, 9, 0, 2}) + "Checkbox"}
-        << QStringList{QStringLiteral("new checkbox object (ID=1)")};
+        << 0x32 << QList<QByteArray> { bytes({ 0, 1, 8, 10, 0, 10, 0, 120, 0, 30, 0, 9, 0, 2 }) + "Checkbox" }
+        << QStringList { QStringLiteral("new checkbox object (ID=1)") };
     QTest::newRow("Sketch: its buffer's size, no text")
         << int(GFX_OBJ_SKETCH) << ObjectSetup([](HVGfxObject *o) {
                o->record.bufferWidth = 300;
@@ -384,8 +395,8 @@ void TestCommandSet::createCommands_data()
                propsOf<HVGfxObject_Sketch>(o).options = GFX_SKETCH_FILL;
                o->record.touchReporting = GFX_TOUCHREPORT_SINGLE;
            })
-        << 0x2C << QList<QByteArray>{bytes({0, 1, 1, 10, 0, 10, 0, 0x2C, 1, 90, 0, 1, 1})}
-        << QStringList{QStringLiteral("new sketch surface (ID=1)")};
+        << 0x2C << QList<QByteArray> { bytes({ 0, 1, 1, 10, 0, 10, 0, 0x2C, 1, 90, 0, 1, 1 }) }
+        << QStringList { QStringLiteral("new sketch surface (ID=1)") };
     QTest::newRow("Progress bar: start, min, max")
         << int(GFX_OBJ_PROGRESSBAR) << ObjectSetup([](HVGfxObject *o) {
                auto &props = propsOf<HVGfxObject_ProgressBar>(o);
@@ -395,8 +406,10 @@ void TestCommandSet::createCommands_data()
                setText(props.label, &props.labelLength, "Tank");
            })
         << 0x33
-        << QList<QByteArray>{bytes({0, 1, 0, 10, 0, 10, 0, 200, 0, 40, 0, 1, 0, 25, 0, 0x9C, 0xFF, 0xE8, 0x03}) + "Tank"}
-        << QStringList{QStringLiteral("new progress bar object (ID=1)")};
+        << QList<QByteArray> { bytes({ 0, 1, 0, 10, 0, 10, 0, 200, 0, 40, 0, 1, 0, 25, 0, 0x9C, 0xFF, 0xE8,
+                                   0x03 })
+               + "Tank" }
+        << QStringList { QStringLiteral("new progress bar object (ID=1)") };
     QTest::newRow("Histogram: thickness before trace count")
         << int(GFX_OBJ_HISTOGRAM) << ObjectSetup([](HVGfxObject *o) {
                auto &props = propsOf<HVGfxObject_Histogram>(o);
@@ -407,8 +420,10 @@ void TestCommandSet::createCommands_data()
                setText(props.title, &props.titleLength, "Flow");
            })
         << 0x34
-        << QList<QByteArray>{bytes({0, 1, 36, 10, 0, 10, 0, 240, 0, 120, 0, 1, 0, 0xCE, 0xFF, 50, 0, 3, 2}) + "Flow"}
-        << QStringList{QStringLiteral("new histogram object (ID=1)")};
+        << QList<QByteArray> { bytes(
+                                   { 0, 1, 36, 10, 0, 10, 0, 240, 0, 120, 0, 1, 0, 0xCE, 0xFF, 50, 0, 3, 2 })
+               + "Flow" }
+        << QStringList { QStringLiteral("new histogram object (ID=1)") };
 }
 
 void TestCommandSet::createCommands()
@@ -436,7 +451,7 @@ void TestCommandSet::createCommands()
         QCOMPARE(set[i].crc, packetCrc(&set[i].command, uint16_t(set[i].data_length + 2)));
     }
     if (overrides)
-        QCOMPARE(entryData(set.last()), bytes({17, 1, gfxDefaultStyle.cornerRadius + 3}));
+        QCOMPARE(entryData(set.last()), bytes({ 17, 1, gfxDefaultStyle.cornerRadius + 3 }));
 }
 
 void TestCommandSet::textRoom_data()
@@ -454,7 +469,8 @@ void TestCommandSet::textRoom_data()
         setText(propsOf<HVGfxObject_Button>(o).textDown, &propsOf<HVGfxObject_Button>(o).textDownLength, t);
     };
     const TextSetter buttonDisabled = [](HVGfxObject *o, const QByteArray &t) {
-        setText(propsOf<HVGfxObject_Button>(o).textDisabled, &propsOf<HVGfxObject_Button>(o).textDisabledLength, t);
+        setText(propsOf<HVGfxObject_Button>(o).textDisabled,
+            &propsOf<HVGfxObject_Button>(o).textDisabledLength, t);
     };
     const TextSetter ttfText = [](HVGfxObject *o, const QByteArray &t) {
         setText(propsOf<HVGfxObject_TTF>(o).text, &propsOf<HVGfxObject_TTF>(o).textLength, t);
@@ -475,7 +491,8 @@ void TestCommandSet::textRoom_data()
     // The longest each field can hold, beside the room its command has.
     QTest::newRow("Button Text Up") << int(GFX_OBJ_BUTTON) << buttonUp << "Text Up" << 111 << 127;
     QTest::newRow("Button Text Down") << int(GFX_OBJ_BUTTON) << buttonDown << "Text Down" << 122 << 127;
-    QTest::newRow("Button Text Disabled") << int(GFX_OBJ_BUTTON) << buttonDisabled << "Text Disabled" << 122 << 127;
+    QTest::newRow("Button Text Disabled")
+        << int(GFX_OBJ_BUTTON) << buttonDisabled << "Text Disabled" << 122 << 127;
     QTest::newRow("TTF Text String") << int(GFX_OBJ_TTF) << ttfText << "Text String" << 115 << 255;
     QTest::newRow("Image Filename Up") << int(GFX_OBJ_IMAGE) << imageUp << "Filename Up" << 115 << 127;
     QTest::newRow("Image Filename Down") << int(GFX_OBJ_IMAGE) << imageDown << "Filename Down" << 122 << 127;
@@ -491,7 +508,7 @@ void TestCommandSet::textRoom()
     QFETCH(int, room);
     QFETCH(int, longest);
 
-    for (int length : {room, room + 1, longest}) {
+    for (int length : { room, room + 1, longest }) {
         cleanup();
         init();
         QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
@@ -523,28 +540,33 @@ void TestCommandSet::textRoom()
         QCOMPARE(set.size(), 18 + 3);
         QCOMPARE(set[18].comment, QStringLiteral("new button object (ID=1, \"Button\")"));
         QCOMPARE(refused.size(), 1);
-        const QString expected = QStringLiteral("Object 2 (%1) was left out of the command set: its \"%2\" is %3 bytes "
-                                                "long, but only %4 bytes fit in its command.")
-                                     .arg(HVObjectListModel::typeName(type), property)
-                                     .arg(length)
-                                     .arg(room);
+        const QString expected
+            = QStringLiteral("Object 2 (%1) was left out of the command set: its \"%2\" is %3 bytes "
+                             "long, but only %4 bytes fit in its command.")
+                  .arg(HVObjectListModel::typeName(type), property)
+                  .arg(length)
+                  .arg(room);
         QCOMPARE(refused[0], expected);
     }
 }
 
 void TestCommandSet::clearDisplayForms()
 {
-    const QList<CommandSetEntry> clear{CommandSetGenerator::makeCommandEntry(QStringLiteral("clear display"), 6, {})};
+    const QList<CommandSetEntry> clear { CommandSetGenerator::makeCommandEntry(
+        QStringLiteral("clear display"), 6, {}) };
     QCOMPARE(clear[0].crc, uint16_t(0x5B97));
-    QCOMPARE(CommandSetGenerator::commandCrc(bytes({6, 0})), uint16_t(0x5B97));
+    QCOMPARE(CommandSetGenerator::commandCrc(bytes({ 6, 0 })), uint16_t(0x5B97));
     QCOMPARE(CommandSetGenerator::commandCrc(QByteArray()), uint16_t(0));
-    QCOMPARE(CommandSetGenerator::rawCommandBytes(clear), bytes({6, 0, 0x97, 0x5B}));
+    QCOMPARE(CommandSetGenerator::rawCommandBytes(clear), bytes({ 6, 0, 0x97, 0x5B }));
     QCOMPARE(CommandSetGenerator::formatRawText(clear, false), QStringLiteral("06 00 97 5b"));
-    QCOMPARE(CommandSetGenerator::formatRawText(clear, true), QStringLiteral("# clear display\n06 00 97 5b\n"));
-    QCOMPARE(CommandSetGenerator::formatCommandText(clear, false, false), QStringLiteral("\\006\\000\\151\\091\n"));
-    QCOMPARE(CommandSetGenerator::formatCommandText(clear, true, false), QStringLiteral("\\x06\\x00\\x97\\x5b\n"));
+    QCOMPARE(
+        CommandSetGenerator::formatRawText(clear, true), QStringLiteral("# clear display\n06 00 97 5b\n"));
+    QCOMPARE(CommandSetGenerator::formatCommandText(clear, false, false),
+        QStringLiteral("\\006\\000\\151\\091\n"));
+    QCOMPARE(
+        CommandSetGenerator::formatCommandText(clear, true, false), QStringLiteral("\\x06\\x00\\x97\\x5b\n"));
     QCOMPARE(CommandSetGenerator::formatCommandText(clear, true, true),
-             QStringLiteral("# clear display\n\\x06\\x00\\x97\\x5b\n"));
+        QStringLiteral("# clear display\n\\x06\\x00\\x97\\x5b\n"));
     QCOMPARE(CommandSetGenerator::formatCommandByte(255, true), QStringLiteral("\\xff"));
     QCOMPARE(CommandSetGenerator::formatCommandByte(255, false), QStringLiteral("\\255"));
     QCOMPARE(CommandSetGenerator::formatCommandByte(0, false), QStringLiteral("\\000"));
@@ -558,9 +580,10 @@ void TestCommandSet::textFormsCarryEveryEntry()
 
     // Each form decodes back to the raw bytes, entry by entry, whatever the comments.
     QCOMPARE(QByteArray::fromHex(CommandSetGenerator::formatRawText(set, false).toLatin1()), raw);
-    for (bool hex : {false, true}) {
-        for (bool withComments : {false, true}) {
-            const QStringList lines = CommandSetGenerator::formatCommandText(set, hex, withComments).split(QLatin1Char('\n'));
+    for (bool hex : { false, true }) {
+        for (bool withComments : { false, true }) {
+            const QStringList lines
+                = CommandSetGenerator::formatCommandText(set, hex, withComments).split(QLatin1Char('\n'));
             QCOMPARE(lines.size(), set.size() * (withComments ? 2 : 1) + 1);
             QVERIFY(lines.last().isEmpty());
             QByteArray decoded;
@@ -582,7 +605,7 @@ void TestCommandSet::textFormsCarryEveryEntry()
     const QStringList rawLines = CommandSetGenerator::formatRawText(set, true).split(QLatin1Char('\n'));
     QCOMPARE(rawLines.size(), set.size() * 2 + 1);
     QCOMPARE(rawLines[36], QStringLiteral("# new button object (ID=1, \"Button\")"));
-    QCOMPARE(rawLines[37], QString::fromLatin1(CommandSetGenerator::rawCommandBytes({set[18]}).toHex(' ')));
+    QCOMPARE(rawLines[37], QString::fromLatin1(CommandSetGenerator::rawCommandBytes({ set[18] }).toHex(' ')));
 }
 
 void TestCommandSet::everyEntryMatchesTheLinkFrame()
@@ -591,7 +614,7 @@ void TestCommandSet::everyEntryMatchesTheLinkFrame()
     QCOMPARE(m_objects->addObject(GFX_OBJ_BUTTON), 1);
     lastButton(*m_objects)->record.style.fillC = 0x1234;
     for (const CommandSetEntry &entry : CommandSetGenerator(m_objects).buildCommandSet())
-        QCOMPARE(CommandSetGenerator::rawCommandBytes({entry}), linkFrame(entry));
+        QCOMPARE(CommandSetGenerator::rawCommandBytes({ entry }), linkFrame(entry));
 }
 
 QTEST_MAIN(TestCommandSet)

@@ -10,11 +10,11 @@
 #include "hvgfxobject_numedit.h"
 #include "hvgfxobject_progressbar.h"
 #include "hvgfxobject_sketch.h"
-#include "hvgfxobjecttable_styledefaults.h"
 #include "hvgfxobject_slider.h"
 #include "hvgfxobject_ttf.h"
 #include "hvgfxobjects.h"
 #include "hvgfxobjecttable.h"
+#include "hvgfxobjecttable_styledefaults.h"
 #include "hvgraphicsitem.h"
 #include "hvgraphicsscene.h"
 #include "hvobjectlistmodel.h"
@@ -24,25 +24,34 @@
 namespace {
 
 // The types the designer places, in the order of their codes.
-const QList<int> designTypes{GFX_OBJ_TTF,     GFX_OBJ_IMAGE,    GFX_OBJ_SKETCH,      GFX_OBJ_BUTTON,
-                             GFX_OBJ_SLIDER,  GFX_OBJ_NUMEDIT,  GFX_OBJ_CHECKBOX,    GFX_OBJ_PROGRESSBAR,
-                             GFX_OBJ_HISTOGRAM};
+const QList<int> designTypes { GFX_OBJ_TTF, GFX_OBJ_IMAGE, GFX_OBJ_SKETCH, GFX_OBJ_BUTTON, GFX_OBJ_SLIDER,
+    GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_PROGRESSBAR, GFX_OBJ_HISTOGRAM };
 
 // The type part of an object as bytes, for comparing a copy with its source.
 QByteArray typePart(const HVGfxObject *object)
 {
     const char *part = static_cast<const char *>(object->record.typePart);
     switch (object->record.type) {
-    case GFX_OBJ_TTF: return QByteArray(part, sizeof(TTFProps));
-    case GFX_OBJ_IMAGE: return QByteArray(part, sizeof(ImageProps));
-    case GFX_OBJ_BUTTON: return QByteArray(part, sizeof(ButtonProps));
-    case GFX_OBJ_SLIDER: return QByteArray(part, sizeof(SliderProps));
-    case GFX_OBJ_NUMEDIT: return QByteArray(part, sizeof(NumEditProps));
-    case GFX_OBJ_CHECKBOX: return QByteArray(part, sizeof(CheckboxProps));
-    case GFX_OBJ_SKETCH: return QByteArray(part, sizeof(SketchProps));
-    case GFX_OBJ_PROGRESSBAR: return QByteArray(part, sizeof(ProgressBarProps));
-    case GFX_OBJ_HISTOGRAM: return QByteArray(part, sizeof(HistogramProps));
-    default: return QByteArray();
+    case GFX_OBJ_TTF:
+        return QByteArray(part, sizeof(TTFProps));
+    case GFX_OBJ_IMAGE:
+        return QByteArray(part, sizeof(ImageProps));
+    case GFX_OBJ_BUTTON:
+        return QByteArray(part, sizeof(ButtonProps));
+    case GFX_OBJ_SLIDER:
+        return QByteArray(part, sizeof(SliderProps));
+    case GFX_OBJ_NUMEDIT:
+        return QByteArray(part, sizeof(NumEditProps));
+    case GFX_OBJ_CHECKBOX:
+        return QByteArray(part, sizeof(CheckboxProps));
+    case GFX_OBJ_SKETCH:
+        return QByteArray(part, sizeof(SketchProps));
+    case GFX_OBJ_PROGRESSBAR:
+        return QByteArray(part, sizeof(ProgressBarProps));
+    case GFX_OBJ_HISTOGRAM:
+        return QByteArray(part, sizeof(HistogramProps));
+    default:
+        return QByteArray();
     }
 }
 
@@ -73,7 +82,10 @@ private slots:
     void simulationWithEveryType();
 
 private:
-    HVGfxObject_Button *button(int index) { return static_cast<HVGfxObject_Button *>(m_objects->designList.at(index)); }
+    HVGfxObject_Button *button(int index)
+    {
+        return static_cast<HVGfxObject_Button *>(m_objects->designList.at(index));
+    }
 
     HVGfxObjects *m_objects = nullptr;
     QStringList m_warnings;
@@ -99,10 +111,10 @@ void TestObjectCollection::nextFreeId_data()
 {
     QTest::addColumn<QList<int>>("taken");
     QTest::addColumn<int>("expected");
-    QTest::newRow("none") << QList<int>{} << 1;
-    QTest::newRow("1, 2 and 4") << QList<int>{1, 2, 4} << 3;
-    QTest::newRow("only 255") << QList<int>{255} << 1;
-    QTest::newRow("3 and 1") << QList<int>{3, 1} << 2;
+    QTest::newRow("none") << QList<int> {} << 1;
+    QTest::newRow("1, 2 and 4") << QList<int> { 1, 2, 4 } << 3;
+    QTest::newRow("only 255") << QList<int> { 255 } << 1;
+    QTest::newRow("3 and 1") << QList<int> { 3, 1 } << 2;
 }
 
 void TestObjectCollection::nextFreeId()
@@ -167,7 +179,7 @@ void TestObjectCollection::cloneKeepsTheSelectionOnTheSource()
     m_objects->cloneSelected();
     QCOMPARE(m_objects->designList.size(), 3);
     QCOMPARE(m_objects->selectedId, 1);
-    for (int i : {1, 2}) {
+    for (int i : { 1, 2 }) {
         HVGfxObject_Button *copy = button(i);
         QCOMPARE(int(copy->record.id), i + 1);
         QCOMPARE(copy->parent(), m_objects);
@@ -287,7 +299,7 @@ void TestObjectCollection::idsUpToTheLimit()
     QCOMPARE(m_objects->designList.size(), 254);
     QCOMPARE(m_warnings.size(), 2);
     QVERIFY2(m_warnings[0].startsWith(QStringLiteral("No Free Object ID|All 254 object IDs are in use.")),
-             qPrintable(m_warnings[0]));
+        qPrintable(m_warnings[0]));
     for (const HVGfxObject *object : std::as_const(m_objects->designList))
         QVERIFY(object->record.id != 0);
 
@@ -346,9 +358,9 @@ void TestObjectCollection::objectsList()
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes[0][1].toModelIndex(), model->index(1, 1));
 
-    const QList<QPair<int, QString>> names{{10, "TTF Text"}, {11, "Video"},   {12, "Image"},       {13, "Unknown"},
-                                           {14, "Sketch"},   {15, "Button"},  {16, "Slider"},      {17, "NumEdit"},
-                                           {18, "Checkbox"}, {19, "Progress Bar"}, {20, "Histogram"}, {0, "Unknown"}};
+    const QList<QPair<int, QString>> names { { 10, "TTF Text" }, { 11, "Video" }, { 12, "Image" },
+        { 13, "Unknown" }, { 14, "Sketch" }, { 15, "Button" }, { 16, "Slider" }, { 17, "NumEdit" },
+        { 18, "Checkbox" }, { 19, "Progress Bar" }, { 20, "Histogram" }, { 0, "Unknown" } };
     for (const auto &name : names)
         QCOMPARE(HVObjectListModel::typeName(name.first), name.second);
 }
@@ -383,7 +395,7 @@ void TestObjectCollection::simulationRunsOnClones()
         // The clone starts down; the design object stays as designed whatever the clone does.
         auto *clone = static_cast<HVGfxObject_Button *>(m_objects->simulationList[1]);
         QCOMPARE(clone->state.state, uint32_t(GFX_BUTTON_DOWN));
-        TouchEvent release{GFX_TOUCH_RELEASE, 1, 1};
+        TouchEvent release { GFX_TOUCH_RELEASE, 1, 1 };
         gfxButton_Touch(&clone->record, &release);
         QCOMPARE(button(1)->state.state, uint32_t(GFX_BUTTON_UP));
         QCOMPARE(m_objects->objectsListModel->rowCount(), 2);

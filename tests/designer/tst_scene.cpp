@@ -20,7 +20,7 @@
 namespace {
 
 void sendMouse(QGraphicsScene *scene, QEvent::Type type, const QPointF &pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+    Qt::MouseButtons buttons)
 {
     QGraphicsSceneMouseEvent event(type);
     event.setScenePos(pos);
@@ -62,7 +62,10 @@ QImage renderScene(QGraphicsScene *scene)
     return image;
 }
 
-QRgb at(const QImage &image, int sceneX, int sceneY) { return image.pixel(sceneX + 20, sceneY + 20); }
+QRgb at(const QImage &image, int sceneX, int sceneY)
+{
+    return image.pixel(sceneX + 20, sceneY + 20);
+}
 
 } // namespace
 
@@ -89,7 +92,10 @@ private slots:
     void viewReadOutAndWheel();
 
 private:
-    HVGfxObject_Button *button(int index) { return static_cast<HVGfxObject_Button *>(m_objects->designList.at(index)); }
+    HVGfxObject_Button *button(int index)
+    {
+        return static_cast<HVGfxObject_Button *>(m_objects->designList.at(index));
+    }
 
     HVGfxObjects *m_objects = nullptr;
     HVGraphicsScene *m_scene = nullptr;
@@ -163,12 +169,12 @@ void TestScene::pressSelectsTheTopmostObject()
     press(m_scene, QPointF(60, 20));
     release(m_scene, QPointF(60, 20));
     QCOMPARE(selections.last()[0].value<ObjId_t>(), ObjId_t(2));
-    QCOMPARE(m_scene->selectedItems(), QList<QGraphicsItem *>{button(1)->item});
+    QCOMPARE(m_scene->selectedItems(), QList<QGraphicsItem *> { button(1)->item });
 
     press(m_scene, QPointF(20, 20));
     release(m_scene, QPointF(20, 20));
     QCOMPARE(selections.last()[0].value<ObjId_t>(), ObjId_t(1));
-    QCOMPARE(m_scene->selectedItems(), QList<QGraphicsItem *>{button(0)->item});
+    QCOMPARE(m_scene->selectedItems(), QList<QGraphicsItem *> { button(0)->item });
 
     // A right press neither selects nor drags.
     press(m_scene, QPointF(60, 20), Qt::RightButton);
@@ -303,7 +309,7 @@ void TestScene::simulatedButtonTouches()
 void TestScene::simulatedTouchesByType()
 {
     // One object of each kind in a row of its own, beside the button at (10, 10).
-    const QList<int> types{GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_TTF, GFX_OBJ_SKETCH};
+    const QList<int> types { GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_TTF, GFX_OBJ_SKETCH };
     for (int i = 0; i < types.size(); ++i) {
         QCOMPARE(m_objects->addObject(types[i]), 1);
         m_objects->designList.last()->record.x = 100;
@@ -321,7 +327,8 @@ void TestScene::simulatedTouchesByType()
 
     // Slider: a press on the middle of its track sets the middle value.
     auto *slider = static_cast<HVGfxObject_Slider *>(m_objects->simulationList[1]);
-    const double trackMiddle = 100 + slider->record.paintOffsetX + slider->state.trackStart + slider->state.trackLength / 2.0;
+    const double trackMiddle
+        = 100 + slider->record.paintOffsetX + slider->state.trackStart + slider->state.trackLength / 2.0;
     press(m_scene, QPointF(trackMiddle, 210));
     QCOMPARE(slider->state.value, int16_t(50));
     moveTo(m_scene, QPointF(100 + slider->record.paintOffsetX + slider->state.trackEnd, 400));
@@ -370,7 +377,7 @@ void TestScene::touchPoint()
 {
     QFETCH(QPointF, scenePos);
     QFETCH(QPoint, local);
-    GfxObjectRecord record{};
+    GfxObjectRecord record {};
     record.x = 10;
     record.y = 20;
     record.paintOffsetX = -2;
@@ -407,15 +414,16 @@ void TestScene::marginsPainted()
     const QImage design = renderScene(m_scene);
     QCOMPARE(at(design, 200, 100), blue);
     QCOMPARE(at(design, 479, 127), blue);
-    QCOMPARE(marginColours(design), (QSet<QRgb>{QColor(Qt::darkGray).rgb(), qRgb(0, 0, 0)}));
-    QVERIFY2(frameDots(design) > 100 && frameDots(design) < 400, qPrintable(QString::number(frameDots(design))));
-    QCOMPARE(at(design, -20 + 0, 30), fill);   // the object shows over the hatched margin
+    QCOMPARE(marginColours(design), (QSet<QRgb> { QColor(Qt::darkGray).rgb(), qRgb(0, 0, 0) }));
+    QVERIFY2(
+        frameDots(design) > 100 && frameDots(design) < 400, qPrintable(QString::number(frameDots(design))));
+    QCOMPARE(at(design, -20 + 0, 30), fill); // the object shows over the hatched margin
     QCOMPARE(at(design, 20, 30), fill);
 
     m_objects->enterSimulation();
     const QImage simulation = renderScene(m_scene);
     QCOMPARE(at(simulation, 200, 100), blue);
-    QCOMPARE(marginColours(simulation), (QSet<QRgb>{QColor(Qt::darkGray).rgb(), qRgb(0, 0, 0)}));
+    QCOMPARE(marginColours(simulation), (QSet<QRgb> { QColor(Qt::darkGray).rgb(), qRgb(0, 0, 0) }));
     QVERIFY(at(simulation, -20, 30) != fill); // cut at the screen's edge
     QCOMPARE(at(simulation, 20, 30), fill);
     QCOMPARE(frameDots(simulation), 0);
@@ -454,11 +462,11 @@ void TestScene::viewReadOutAndWheel()
 
     const QPointF centre = view.mapToScene(view.viewport()->rect().center());
     const QTransform transform = view.transform();
-    QWheelEvent wheel(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -360),
-                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+        QPoint(0, -360), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view.viewport(), &wheel);
-    QWheelEvent plainWheel(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -360),
-                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent plainWheel(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+        QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view.viewport(), &plainWheel);
     QCOMPARE(view.mapToScene(view.viewport()->rect().center()), centre);
     QCOMPARE(view.transform(), transform);
