@@ -136,6 +136,21 @@ void gfxCompositeImage(const GfxSurface *source, uint32_t sourceWidth, int32_t s
     for (int64_t r = r0; r < r1; ++r) {
         const uint16_t *from = source->pixels + r * source->width;
         uint16_t *to = destination->pixels + (y + r) * int64_t(destination->width) + x;
+        if (a == 255) {
+            // Full opacity leaves each opaque pixel as it is, so runs of them are copied whole.
+            for (int64_t c = c0; c < c1;) {
+                if (!(from[c] & 0x8000)) {
+                    ++c;
+                    continue;
+                }
+                int64_t end = c + 1;
+                while (end < c1 && (from[end] & 0x8000))
+                    ++end;
+                memcpy(to + c, from + c, size_t(end - c) * sizeof(uint16_t));
+                c = end;
+            }
+            continue;
+        }
         for (int64_t c = c0; c < c1; ++c) {
             const uint32_t s = from[c];
             if (!(s & 0x8000))

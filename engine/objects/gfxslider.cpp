@@ -3,6 +3,7 @@
 #include "gfxprimitives.h"
 #include "objectbuffer.h"
 #include "gfxttf.h"
+#include "gfxvaluetext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,26 +15,6 @@ namespace {
 uint16_t labelLengthOf(const SliderProps *props)
 {
     return std::min<uint16_t>(props->labelLength, GFX_SLIDER_LABEL_SIZE);
-}
-
-// Characters the value field is sized for, by the module's own counting (32767 counts none).
-int minimumCount(int16_t minimum)
-{
-    if (minimum >= 0)
-        return 0;
-    const int magnitude = -int(minimum);
-    if (magnitude == 32767)
-        return 0;
-    if (magnitude == 32768)
-        return 2;
-    return magnitude <= 9 ? 2 : magnitude <= 99 ? 3 : magnitude <= 999 ? 4 : magnitude <= 9999 ? 5 : 6;
-}
-
-int maximumCount(int16_t maximum)
-{
-    if (maximum == 32767)
-        return 0;
-    return maximum <= 9 ? 1 : maximum <= 99 ? 2 : maximum <= 999 ? 3 : maximum <= 9999 ? 4 : 5;
 }
 
 void layOut(const GfxObjectRecord *record, const SliderProps *props, SliderState *state)
@@ -58,7 +39,7 @@ void layOut(const GfxObjectRecord *record, const SliderProps *props, SliderState
         state->trackStart += int32_t(lw) + state->gap;
 
     if (props->options & (GFX_SLIDER_VALUE_LEFT | GFX_SLIDER_VALUE_RIGHT)) {
-        const int n = std::max(minimumCount(props->minValue), maximumCount(props->maxValue));
+        const int n = gfxValueFieldChars(props->minValue, props->maxValue);
         const char eights[] = "888888";
         uint32_t vw = 0;
         if (gfxttf_TextExtent(style.fontSlot, eights, uint16_t(n), 0, style.fontSize, &vw, nullptr) == GFX_OK) {

@@ -1,6 +1,6 @@
-/* objectbuffer.h - the 16-bit pixel buffers of the drawn object types (checkbox, slider,
-   number edit): sizing a record's buffer to its type part, copying it for a clone, and the
-   framed background they share.
+/* objectbuffer.h - the 16-bit pixel buffers of the drawn object types (button, checkbox,
+   slider, number edit, progress bar, histogram, sketch): sizing a record's buffer to its type
+   part, copying it for a clone, and the framed background they share.
 
    The record is trusted: its buffer, when present, holds buffer width x buffer height 16-bit
    pixels from gfxMalloc. */

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 #include <sys/stat.h>
 
@@ -88,6 +89,7 @@ private slots:
     void compositeCopiesOpaquePixelsOnly();
     void compositeBlendsEachChannel_data();
     void compositeBlendsEachChannel();
+    void compositeMatchesTheChannelRuleAtEveryOpacity();
     void compositeClipsWithoutWrapping_data();
     void compositeClipsWithoutWrapping();
     void compositeReadsAtTheSourceRowLength();
@@ -323,6 +325,44 @@ void TestImaging::compositeBlendsEachChannel()
     TestCanvas destination(1, 1, uint16_t(destinationPixel));
     gfxCompositeImage(source.surface(), 1, 1, destination.surface(), 0, 0, uint8_t(opacity));
     QCOMPARE(destination.value(0, 0), expected);
+}
+
+// Random rows of opaque runs and gaps, at every opacity: the result is the per-channel rule
+// pixel by pixel, whichever way the compositor walks the row.
+void TestImaging::compositeMatchesTheChannelRuleAtEveryOpacity()
+{
+    std::mt19937 random(20261214);
+    const uint32_t width = 97, height = 5;
+    for (uint32_t opacity = 1; opacity <= 255; ++opacity) {
+        TestCanvas source(width, height), destination(width + 3, height + 2);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                source.setValue(x, y, uint16_t(random()) | (random() % 3 ? 0x8000 : 0));
+        for (uint32_t y = 0; y < height + 2; ++y)
+            for (uint32_t x = 0; x < width + 3; ++x)
+                destination.setValue(x, y, uint16_t(random()));
+        TestCanvas before(width + 3, height + 2);
+        for (uint32_t y = 0; y < height + 2; ++y)
+            for (uint32_t x = 0; x < width + 3; ++x)
+                before.setValue(x, y, destination.value(x, y));
+
+        gfxCompositeImage(source.surface(), width, height, destination.surface(), 2, 1, uint8_t(opacity));
+        for (uint32_t y = 0; y < height + 2; ++y) {
+            for (uint32_t x = 0; x < width + 3; ++x) {
+                uint32_t expected = before.value(x, y);
+                const bool inside = x >= 2 && y >= 1 && y - 1 < height && x - 2 < width;
+                if (inside && (source.value(x - 2, y - 1) & 0x8000)) {
+                    const uint32_t s = source.value(x - 2, y - 1), d = expected;
+                    auto channel = [&](int shift) {
+                        return ((((s >> shift) & 31) * opacity + ((d >> shift) & 31) * (255 - opacity)) / 255) << shift;
+                    };
+                    expected = 0x8000 | channel(10) | channel(5) | channel(0);
+                }
+                if (destination.value(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("opacity %1 at (%2, %3)").arg(opacity).arg(x).arg(y)));
+            }
+        }
+    }
 }
 
 void TestImaging::compositeClipsWithoutWrapping_data()

@@ -4,9 +4,18 @@
 #define CONSOLECONNECT_H
 
 #include <QString>
+#include <QWidget>
 
-class QWidget;
 class SimModule;
+
+// The window's widget of that object name; a missing one ends the test program.
+template <typename T> T *widgetNamed(QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
 
 // Adds the path to the window's port chooser and picks it, as a user picks a listed port.
 void chooseConsolePort(QWidget *window, const QString &path);
