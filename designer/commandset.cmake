@@ -11,4 +11,5 @@ target_sources(designer PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/objectcommands_sketch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/objectcommands_slider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/objectcommands_ttf.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/objectcommands_video.cpp
 )

@@ -9,6 +9,7 @@
 #include "hvgfxobject_sketch.h"
 #include "hvgfxobject_slider.h"
 #include "hvgfxobject_ttf.h"
+#include "hvgfxobject_video.h"
 #include "hvgraphicsitem.h"
 #include "objectbuffer.h"
 
@@ -28,6 +29,8 @@ HVGfxObject *createDesignObject(int type, QObject *parent, ObjId_t id)
     switch (type) {
     case GFX_OBJ_TTF:
         return new HVGfxObject_TTF(parent, id);
+    case GFX_OBJ_VIDEO:
+        return new HVGfxObject_Video(parent, id);
     case GFX_OBJ_IMAGE:
         return new HVGfxObject_Image(parent, id);
     case GFX_OBJ_SKETCH:
@@ -55,6 +58,9 @@ HVGfxObject *copyDesignObject(const HVGfxObject *source, QObject *parent, ObjId_
     switch (source->record.type) {
     case GFX_OBJ_TTF:
         copy = copyTypePart<HVGfxObject_TTF>(source, parent, id);
+        break;
+    case GFX_OBJ_VIDEO:
+        copy = copyTypePart<HVGfxObject_Video>(source, parent, id);
         break;
     case GFX_OBJ_IMAGE:
         copy = copyTypePart<HVGfxObject_Image>(source, parent, id);
@@ -90,6 +96,8 @@ HVGfxObject *copyDesignObject(const HVGfxObject *source, QObject *parent, ObjId_
     record.x = source->record.x + 10;
     record.y = source->record.y + 10;
     copy->item->setZValue(record.z);
+    if (record.type == GFX_OBJ_VIDEO)
+        return copy; // keeps what its constructor built until its video is set again
     if (record.type == GFX_OBJ_SKETCH) {
         // A sketch's pixels are its content: the copy takes them as they are.
         gfxFree(record.buffer);

@@ -10,6 +10,7 @@
 #include "gfxprogressbar.h"
 #include "gfxslider.h"
 #include "gfxttf.h"
+#include "gfxvideo.h"
 #include "hvgfxobjecttable_styledefaults.h"
 #include "hvgraphicsitem.h"
 #include "hvgraphicsscene.h"
@@ -38,6 +39,7 @@ HVGfxObjects::HVGfxObjects(QObject *parent, QWidget *propertyView)
     gfxCheckbox_Init();
     gfxProgressBar_Init();
     gfxHistogram_Init();
+    gfxVideo_Init();
 
     styleTable = new HVGfxObjectTable_StyleDefaults(this, &gfxDefaultStyle);
     delegate = new GfxObjectSpecialProperties(this, QString(), QString());

@@ -110,6 +110,9 @@ QList<CommandSetEntry> buildObjectCommands(const HVGfxObject *object, QString *r
     case GFX_OBJ_TTF:
         build = buildTTFCommands;
         break;
+    case GFX_OBJ_VIDEO:
+        build = buildVideoCommands;
+        break;
     case GFX_OBJ_IMAGE:
         build = buildImageCommands;
         break;

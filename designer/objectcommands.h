@@ -12,6 +12,7 @@
 QList<CommandSetEntry> buildObjectCommands(const HVGfxObject *object, QString *refused);
 
 QList<CommandSetEntry> buildTTFCommands(const HVGfxObject *object, QString *refused);
+QList<CommandSetEntry> buildVideoCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildImageCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildSketchCommands(const HVGfxObject *object, QString *refused);
 QList<CommandSetEntry> buildButtonCommands(const HVGfxObject *object, QString *refused);

@@ -25,8 +25,8 @@ constexpr uint32_t Width = 480;
 constexpr uint32_t Height = 128;
 
 // The types placed in turn until every ID is taken.
-const int designTypes[] = { GFX_OBJ_TTF, GFX_OBJ_IMAGE, GFX_OBJ_SKETCH, GFX_OBJ_BUTTON, GFX_OBJ_SLIDER,
-    GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_PROGRESSBAR, GFX_OBJ_HISTOGRAM };
+const int designTypes[] = { GFX_OBJ_VIDEO, GFX_OBJ_TTF, GFX_OBJ_IMAGE, GFX_OBJ_SKETCH, GFX_OBJ_BUTTON,
+    GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_PROGRESSBAR, GFX_OBJ_HISTOGRAM };
 
 // Nanoseconds one plain fill of the screen takes, measured over a fixed stretch of time.
 double plainFillNanos()

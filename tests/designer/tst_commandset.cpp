@@ -15,6 +15,7 @@
 #include "hvgfxobject_sketch.h"
 #include "hvgfxobject_slider.h"
 #include "hvgfxobject_ttf.h"
+#include "hvgfxobject_video.h"
 #include "hvgfxobjects.h"
 #include "hvgraphicsscene.h"
 #include "hvobjectlistmodel.h"
@@ -90,6 +91,8 @@ private slots:
     void objectNotSetUpIsSkipped();
     void createCommands_data();
     void createCommands();
+    void videoFramesBeyond16Bits_data();
+    void videoFramesBeyond16Bits();
     void textRoom_data();
     void textRoom();
     void clearDisplayForms();
@@ -334,6 +337,23 @@ void TestCommandSet::createCommands_data()
                + "Gr\xC3\xBC\xC3\x9F"
                  "e" }
         << QStringList { QStringLiteral("new TTF text object (ID=1, \"Gr\u00fc\u00dfe\")") };
+    QTest::newRow("Video: 16-bit frames, loop count")
+        << int(GFX_OBJ_VIDEO) << ObjectSetup([](HVGfxObject *o) {
+               auto &props = propsOf<HVGfxObject_Video>(o);
+               props.options = GFX_VIDEO_START_PLAYING;
+               props.startFrame = 2;
+               props.endFrame = 300;
+               props.loopCount = 3;
+               setText(props.filename, nullptr, "b:/clips/intro.avi");
+           })
+        << 0x29
+        << QList<QByteArray> { bytes({ 0, 1, 1, 10, 0, 10, 0, 1, 0, 2, 0, 0x2C, 0x01, 3 })
+               + "b:/clips/intro.avi" }
+        << QStringList { QStringLiteral("new video object (ID=1, \"b:/clips/intro.avi\")") };
+    QTest::newRow("Video: a new object plays to the end")
+        << int(GFX_OBJ_VIDEO) << ObjectSetup([](HVGfxObject *) {}) << 0x29
+        << QList<QByteArray> { bytes({ 0, 1, 0, 10, 0, 10, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0 }) }
+        << QStringList { QStringLiteral("new video object (ID=1, \"\")") };
     QTest::newRow("Image, up picture only")
         << int(GFX_OBJ_IMAGE) << ObjectSetup([](HVGfxObject *o) {
                o->record.x = -5;
@@ -454,6 +474,42 @@ void TestCommandSet::createCommands()
         QCOMPARE(entryData(set.last()), bytes({ 17, 1, gfxDefaultStyle.cornerRadius + 3 }));
 }
 
+void TestCommandSet::videoFramesBeyond16Bits_data()
+{
+    QTest::addColumn<int>("startFrame");
+    QTest::addColumn<int>("endFrame");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("both at 65535") << 65535 << 65535 << QString();
+    QTest::newRow("start 65536")
+        << 65536 << 70000
+        << "Object 1 (Video) was left out of the command set: its \"Start Frame\" is "
+           "65536, but only frames 0 to 65535 can be sent.";
+    QTest::newRow("end 999999") << 0 << 999999
+                                << "Object 1 (Video) was left out of the command set: its \"End Frame\" is "
+                                   "999999, but only frames 0 to 65535 can be sent.";
+}
+
+void TestCommandSet::videoFramesBeyond16Bits()
+{
+    QFETCH(int, startFrame);
+    QFETCH(int, endFrame);
+    QFETCH(QString, refusal);
+    QCOMPARE(m_objects->addObject(GFX_OBJ_VIDEO), 1);
+    auto &props = propsOf<HVGfxObject_Video>(m_objects->designList[0]);
+    props.startFrame = startFrame;
+    props.endFrame = endFrame;
+    QStringList refused;
+    const QList<CommandSetEntry> set = CommandSetGenerator(m_objects).buildCommandSet(&refused);
+    if (refusal.isEmpty()) {
+        QVERIFY(refused.isEmpty());
+        QCOMPARE(set.size(), 19);
+        QCOMPARE(entryData(set[18]).mid(9, 4), bytes({ 0xFF, 0xFF, 0xFF, 0xFF }));
+    } else {
+        QCOMPARE(set.size(), 18);
+        QCOMPARE(refused, QStringList { refusal });
+    }
+}
+
 void TestCommandSet::textRoom_data()
 {
     QTest::addColumn<int>("type");
@@ -485,6 +541,9 @@ void TestCommandSet::textRoom_data()
     const TextSetter sliderLabel = [](HVGfxObject *o, const QByteArray &t) {
         setText(propsOf<HVGfxObject_Slider>(o).label, &propsOf<HVGfxObject_Slider>(o).labelLength, t);
     };
+    const TextSetter videoFile = [](HVGfxObject *o, const QByteArray &t) {
+        setText(propsOf<HVGfxObject_Video>(o).filename, nullptr, t);
+    };
     const TextSetter histogramTitle = [](HVGfxObject *o, const QByteArray &t) {
         setText(propsOf<HVGfxObject_Histogram>(o).title, &propsOf<HVGfxObject_Histogram>(o).titleLength, t);
     };
@@ -497,6 +556,7 @@ void TestCommandSet::textRoom_data()
     QTest::newRow("Image Filename Up") << int(GFX_OBJ_IMAGE) << imageUp << "Filename Up" << 115 << 127;
     QTest::newRow("Image Filename Down") << int(GFX_OBJ_IMAGE) << imageDown << "Filename Down" << 122 << 127;
     QTest::newRow("Slider Label Text") << int(GFX_OBJ_SLIDER) << sliderLabel << "Label Text" << 105 << 127;
+    QTest::newRow("Video Filename") << int(GFX_OBJ_VIDEO) << videoFile << "Filename" << 110 << 127;
     QTest::newRow("Histogram Title") << int(GFX_OBJ_HISTOGRAM) << histogramTitle << "Title" << 105 << 127;
 }
 

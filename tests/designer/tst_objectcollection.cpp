@@ -12,6 +12,7 @@
 #include "hvgfxobject_sketch.h"
 #include "hvgfxobject_slider.h"
 #include "hvgfxobject_ttf.h"
+#include "hvgfxobject_video.h"
 #include "hvgfxobjects.h"
 #include "hvgfxobjecttable.h"
 #include "hvgfxobjecttable_styledefaults.h"
@@ -24,14 +25,16 @@
 namespace {
 
 // The types the designer places, in the order of their codes.
-const QList<int> designTypes { GFX_OBJ_TTF, GFX_OBJ_IMAGE, GFX_OBJ_SKETCH, GFX_OBJ_BUTTON, GFX_OBJ_SLIDER,
-    GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_PROGRESSBAR, GFX_OBJ_HISTOGRAM };
+const QList<int> designTypes { GFX_OBJ_TTF, GFX_OBJ_VIDEO, GFX_OBJ_IMAGE, GFX_OBJ_SKETCH, GFX_OBJ_BUTTON,
+    GFX_OBJ_SLIDER, GFX_OBJ_NUMEDIT, GFX_OBJ_CHECKBOX, GFX_OBJ_PROGRESSBAR, GFX_OBJ_HISTOGRAM };
 
 // The type part of an object as bytes, for comparing a copy with its source.
 QByteArray typePart(const HVGfxObject *object)
 {
     const char *part = static_cast<const char *>(object->record.typePart);
     switch (object->record.type) {
+    case GFX_OBJ_VIDEO:
+        return QByteArray(part, sizeof(VideoProps));
     case GFX_OBJ_TTF:
         return QByteArray(part, sizeof(TTFProps));
     case GFX_OBJ_IMAGE:
