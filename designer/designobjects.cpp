@@ -96,8 +96,6 @@ HVGfxObject *copyDesignObject(const HVGfxObject *source, QObject *parent, ObjId_
     record.x = source->record.x + 10;
     record.y = source->record.y + 10;
     copy->item->setZValue(record.z);
-    if (record.type == GFX_OBJ_VIDEO)
-        return copy; // keeps what its constructor built until its video is set again
     if (record.type == GFX_OBJ_SKETCH) {
         // A sketch's pixels are its content: the copy takes them as they are.
         gfxFree(record.buffer);

@@ -16,8 +16,9 @@
 #include <cstdint>
 
 constexpr uint32_t GFX_VIDEO_PATH_SIZE = 128;
-// Highest start and end frame the property table accepts.
-constexpr int32_t GFX_VIDEO_FRAME_MAX = 999999;
+// Highest start and end frame the property table accepts: the create command carries them in
+// 16 bits.
+constexpr int32_t GFX_VIDEO_FRAME_MAX = 65535;
 // End frame of a new object: play to the end.
 constexpr int32_t GFX_VIDEO_NO_END_FRAME = INT32_MAX;
 // Largest frame: the screen.

@@ -1,8 +1,14 @@
 // The object collection: adding, cloning and deleting design objects, handing out IDs up to
 // the last one, the objects list, and the simulation on clones that never leak into the design
 // or outlive it.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "avibuilder.h"
+#include "gfxavi.h"
+#include "gfxfile.h"
 #include "hvgfxobject_button.h"
 #include "hvgfxobject_checkbox.h"
 #include "hvgfxobject_histogram.h"
@@ -74,6 +80,7 @@ private slots:
     void addObject();
     void cloneKeepsTheSelectionOnTheSource();
     void cloneEveryType();
+    void cloneOfAVideoShowsItsVideo();
     void styleTableEditsTheDefaults();
     void deleteSelected();
     void idsUpToTheLimit();
@@ -238,6 +245,37 @@ void TestObjectCollection::cloneEveryType()
         QVERIFY(!copy->record.buffer || copy->record.buffer != source->record.buffer);
     }
     QCOMPARE(m_objects->designList.size(), designTypes.size() * 2);
+}
+
+// A copied video opens its source's file for itself and shows what its source shows.
+void TestObjectCollection::cloneOfAVideoShowsItsVideo()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("flash") && QDir(dir.path()).mkpath("sd"));
+    QFile file(dir.filePath("flash/clip.avi"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(buildAvi(VideoOnly, QByteArray(), 100, 50) + QByteArray(int(AVI_HEADER_LENGTH), '\x22'));
+    file.close();
+    QCOMPARE(setDriveRoots(QFile::encodeName(dir.filePath("flash")).constData(),
+                           QFile::encodeName(dir.filePath("sd")).constData()),
+             uint32_t(GFX_OK));
+
+    QCOMPARE(m_objects->addObject(GFX_OBJ_VIDEO), 1);
+    auto *source = static_cast<HVGfxObject_Video *>(m_objects->designList.last());
+    qstrcpy(source->props.filename, "a:clip.avi");
+    QCOMPARE(source->loadVideo(), uint32_t(GFX_OK));
+    QCOMPARE(source->record.bufferWidth, 100u);
+    emit m_objects->scene->setSelection(source->record.id);
+    m_objects->cloneSelected();
+
+    auto *copy = static_cast<HVGfxObject_Video *>(m_objects->designList.last());
+    QVERIFY(copy != source);
+    QCOMPARE(copy->record.bufferWidth, 100u);
+    QCOMPARE(copy->record.bufferHeight, 50u);
+    QCOMPARE(HVGraphicsItem::bufferImage(&copy->record), HVGraphicsItem::bufferImage(&source->record));
+    QVERIFY(copy->state.file && copy->state.file != source->state.file);
+    delete m_objects;
+    m_objects = nullptr;
 }
 
 void TestObjectCollection::styleTableEditsTheDefaults()

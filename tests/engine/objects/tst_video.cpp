@@ -126,11 +126,11 @@ void TestVideo::newVideo()
     // The end frame keeps its "to the end" value until edited; the table then holds the range.
     QCOMPARE(model->index(RowEnd, 1).data().toInt(), INT32_MAX);
     for (int row : {int(RowStart), int(RowEnd)}) {
-        QVERIFY(!edit(video, row, 1000000));
+        QVERIFY(!edit(video, row, 65536));
         QVERIFY(!edit(video, row, -1));
-        QVERIFY(edit(video, row, 999999));
+        QVERIFY(edit(video, row, 65535));
     }
-    QCOMPARE(video.props.endFrame, 999999);
+    QCOMPARE(video.props.endFrame, 65535);
     QVERIFY(edit(video, RowOptions, GFX_VIDEO_START_PLAYING));
     QCOMPARE(model->index(RowOptions, 1).data().toString(), QStringLiteral("Start Playing"));
     QVERIFY(unloaded(video));
