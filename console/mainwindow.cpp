@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
 
@@ -62,6 +63,12 @@ MainWindow::MainWindow(QWidget *parent)
 
     showWarning
         = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
+    askOkCancel = [this](const QString &title, const QString &text) {
+        return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    askOpenFileName = [this](const QString &title, const QString &filter) {
+        return QFileDialog::getOpenFileName(this, title, QString(), filter);
+    };
 
     const QStringList arguments = QCoreApplication::arguments();
     legacyCom = hasConsoleOption(arguments, QStringLiteral("legacy-com"));
@@ -102,6 +109,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    stopImageSend();
     stopPingTest();
     delete ui;
 }
@@ -145,27 +153,15 @@ QPushButton *MainWindow::functionButton(ModuleFunction function) const
 
 void MainWindow::moduleTabChanged(int)
 {
+    on_portClose752TB_clicked();
     on_portClose761TB_clicked();
 }
 
 void MainWindow::portError(QString reason)
 {
+    on_portClose752TB_clicked();
     on_portClose761TB_clicked();
     ui->statusL->setText(reason);
-}
-
-void MainWindow::disableStreamControls()
-{
-    ui->baudRate752CB->setEnabled(true);
-    for (QWidget *w : { static_cast<QWidget *>(ui->brightness752HS),
-             static_cast<QWidget *>(ui->contrast752HS), static_cast<QWidget *>(ui->reboot752PB),
-             static_cast<QWidget *>(ui->informationScreen725PB), static_cast<QWidget *>(ui->commandType752CB),
-             static_cast<QWidget *>(ui->sendCommand752PB), static_cast<QWidget *>(ui->data752LE),
-             static_cast<QWidget *>(ui->sendData752PB), static_cast<QWidget *>(ui->outgoingData752LE),
-             static_cast<QWidget *>(ui->displayFormat752CB), static_cast<QWidget *>(ui->clearData752PB) })
-        w->setEnabled(false);
-    ui->data752LE->clear();
-    ui->outgoingData752LE->clear();
 }
 
 // --- connection, ping test and identification -------------------------------------------
@@ -179,13 +175,7 @@ void MainWindow::on_comPort761CB_currentIndexChanged(int index)
     if (index <= 0 || path.isEmpty())
         return;
 
-    int baud = 9600;
-    if (ui->baud115200RB->isChecked())
-        baud = 115200;
-    else if (ui->baud19200RB->isChecked())
-        baud = 19200;
-
-    if (!packetInterface->openPort(path, baud)) {
+    if (!packetInterface->openPort(path, packetBaudRate())) {
         showWarning(tr("Error..."), tr("Could not open specified COM port."));
         ui->statusL->setText(tr("Could not open COM port"));
         packetLog->setEnabled(false);
@@ -220,6 +210,7 @@ void MainWindow::on_comPort761CB_currentIndexChanged(int index)
 
 void MainWindow::on_portClose761TB_clicked()
 {
+    stopImageSend();
     stopPingTest();
     const bool wasOpen = packetInterface->isOpen();
     packetInterface->closePort();
@@ -399,12 +390,19 @@ void MainWindow::sendDataPacket()
     const int count = parseDataText(text, buffer);
     packet.data_length = uint8_t(std::min(count, max));
     memcpy(packet.data, buffer, packet.data_length);
-    sendPacket(packet);
+    // The image commands are followed by raw image bytes from a file.
+    if (moduleVersion.model == 913 && packet.command == 0x28 && packet.data_length > 0 && packet.data[0] == 2)
+        handleSendImage913(packet);
+    else if (moduleVersion.model == 71 && packet.command == 0x2A && packet.data_length > 0 && packet.data[0] == 3)
+        handleSendImage071(packet);
+    else
+        sendPacket(packet);
 }
 
 bool MainWindow::sendPacket(hvPacket_t packet)
 {
-    const bool ok = packetInterface->transmitPacket(&packet);
+    // A packet between the raw bytes of an image would be taken as pixels.
+    const bool ok = !imageSendRunning() && packetInterface->transmitPacket(&packet);
     packetLog->logPacket(false, &packet, !ok);
     return ok;
 }

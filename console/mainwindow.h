@@ -1,7 +1,10 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -9,10 +12,11 @@
 #include "hvpacket.h"
 #include "modulefunctions.h"
 #include "moduleversion.h"
+#include "sendimagethread.h"
 
 class QDialog;
 class QPushButton;
-class QSemaphore;
+class QSerialPort;
 class ConnectPingTest;
 class PacketLogFrame;
 class hvPacketInterface;
@@ -53,6 +57,8 @@ signals:
 private slots:
     void moduleTabChanged(int ret);
     void sendDataPacket();
+    void handleSendImage913(hvPacket_t packet);
+    void handleSendImage071(hvPacket_t packet);
     void showKeypadDialog();
     void keypadDialogClosed(int ret);
     void showDisplayDialog();
@@ -71,9 +77,18 @@ private slots:
     void doFileDownload();
     void packetTypeSelected(int ret);
     void updateOutDataLength(QString editedString);
+    void brightnessChanged752(int ret);
+    void contrastChanged752(int ret);
+    void baudRateChanged752(int ret);
+    void reboot752();
+    void showInformation752();
+    void sendCommand752();
+    void sendData752();
     void on_showAFCPB_clicked();
     void afcDialog_finished(int ret);
     void on_comPort761CB_currentIndexChanged(int index);
+    void on_comPort752CB_currentIndexChanged(int index);
+    void on_portClose752TB_clicked();
     void on_portClose761TB_clicked();
     void showVersionWarning();
 
@@ -82,14 +97,21 @@ public slots:
     void pingTestComplete();
     // True when the port took the whole packet.
     bool sendPacket(hvPacket_t packet);
+    // Writes one chunk of an image transfer unframed, if its sender still waits for it.
+    void sendRawData(QByteArray data, QSharedPointer<RawWriteHandOff> handOff);
     void refreshModuleInfo();
+    void sendImageDone(bool ret, int size);
     void fileUploadDialogClosed(int ret);
     void fileDownloadDialogClosed(int ret);
     void portError(QString reason);
 
 protected:
-    // Seam for the message boxes, so that a test can answer them.
+    // Seams for the message boxes and the file dialog, so that a test can answer them.
     std::function<void(const QString &title, const QString &text)> showWarning;
+    // A warning with OK and Cancel; true for OK.
+    std::function<bool(const QString &title, const QString &text)> askOkCancel;
+    // One existing file; empty when cancelled.
+    std::function<QString(const QString &title, const QString &filter)> askOpenFileName;
 
 private:
     struct DialogSlot
@@ -100,7 +122,14 @@ private:
     };
 
     void resetPacketTab();
+    int packetBaudRate() const;
+    QList<QWidget *> streamControls() const;
+    void enableStreamControls();
     void disableStreamControls();
+    bool sendStreamBytes(const QByteArray &bytes);
+    void startImageSend(hvPacket_t packet, const QByteArray &bytes);
+    bool imageSendRunning() const;
+    void stopImageSend();
     void updateModuleFunctions();
     void updateFunctionButtons();
     void handleVersionReply(const hvPacket_t *packet);
@@ -114,11 +143,14 @@ private:
     Ui::MainWindow *ui;
     bool legacyCom = false;
     bool allCommands = false;
+    QSerialPort *streamPort = nullptr;
     hvPacketInterface *packetInterface = nullptr;
     ModuleVersion moduleVersion;
     PacketLogFrame *packetLog = nullptr;
     DialogSlot dialogs[ModuleFunctionCount];
     ConnectPingTest *pingTest = nullptr;
+    QPointer<SendImageThread> imageSender;
+    int imageBytesTotal = 0;
     // True from the end of a ping test on an open port until the port closes.
     bool moduleConnected = false;
     static constexpr int DataTextCount = 255;

@@ -1,6 +1,110 @@
 #include "gfximaging.h"
 
+#include "gfxfile.h"
+#include "gfxobject.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QResource>
+
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char kBootLogoResource[] = ":/engine/hv_bootlogo.png";
+
+// Decodes what the reader offers. With a size limit the header's size is checked first, so that
+// an oversized picture is refused without being decoded.
+uint32_t decode(QImageReader &reader, bool limited, GfxImage *image)
+{
+    if (limited) {
+        const QSize size = reader.size();
+        if (size.isValid() && (uint32_t(size.width()) > GFX_IMAGE_MAX_SIZE
+                               || uint32_t(size.height()) > GFX_IMAGE_MAX_SIZE))
+            return GFX_ERR_GFX_SIZE;
+    }
+    QImage decoded = reader.read();
+    if (decoded.isNull() || decoded.width() < 1 || decoded.height() < 1)
+        return GFX_ERR_FILE_NOT_FOUND;
+    // The header may not tell the size: the decoded picture is checked again.
+    if (uint32_t(decoded.width()) > (limited ? GFX_IMAGE_MAX_SIZE : UINT16_MAX)
+        || uint32_t(decoded.height()) > (limited ? GFX_IMAGE_MAX_SIZE : UINT16_MAX))
+        return GFX_ERR_GFX_SIZE;
+
+    const bool alpha = decoded.hasAlphaChannel();
+    decoded = decoded.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB16);
+    if (decoded.isNull())
+        return GFX_ERR_NO_MEMORY;
+    const size_t row = size_t(decoded.width()) * (alpha ? 4 : 2);
+    const size_t bytes = row * size_t(decoded.height());
+    auto *pixels = static_cast<uint8_t *>(gfxMalloc(bytes));
+    if (!pixels)
+        return GFX_ERR_NO_MEMORY;
+    if (size_t(decoded.bytesPerLine()) == row)
+        memcpy(pixels, decoded.constBits(), bytes);
+    else
+        for (int y = 0; y < decoded.height(); ++y)
+            memcpy(pixels + size_t(y) * row, decoded.constScanLine(y), row);
+
+    image->reserved = 0;
+    image->width = uint16_t(decoded.width());
+    image->height = uint16_t(decoded.height());
+    image->pixelFormat = alpha ? GFX_PIXFMT_ARGB8888 : GFX_PIXFMT_RGB565;
+    image->pixels = pixels;
+    return GFX_OK;
+}
+
+} // namespace
+
+uint32_t gfxImage_LoadFile(const char *modulePath, GfxImage *image)
+{
+    char hostPath[GFX_HOST_PATH_MAX];
+    if (!modulePath || resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK)
+        return GFX_ERR_FILE_NOT_FOUND;
+    // Only a regular file: opening a pipe or a device could wait for ever.
+    QFile file(QString::fromUtf8(hostPath));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return GFX_ERR_FILE_NOT_FOUND;
+    QImageReader reader(&file);
+    return decode(reader, true, image);
+}
+
+uint32_t gfxImage_LoadMemory(const uint8_t *bytes, uint32_t size, GfxImage *image)
+{
+    if (!bytes || size == 0)
+        return GFX_ERR_FILE_NOT_FOUND;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return decode(reader, false, image);
+}
+
+// The logo lives in a resource of this static library, which has to be registered by hand.
+uint32_t gfxImage_LoadBootLogo(GfxImage *image)
+{
+    static const QByteArray bytes = [] {
+        Q_INIT_RESOURCE(engineimages);
+        return QResource(QString::fromLatin1(kBootLogoResource)).uncompressedData();
+    }();
+    return gfxImage_LoadMemory(reinterpret_cast<const uint8_t *>(bytes.constData()), uint32_t(bytes.size()),
+                               image);
+}
+
+size_t gfxImage_ByteSize(const GfxImage *image)
+{
+    const size_t pixels = size_t(image->width) * image->height;
+    switch (image->pixelFormat) {
+    case GFX_PIXFMT_RGB565: return pixels * 2;
+    case GFX_PIXFMT_ARGB8888: return pixels * 4;
+    default: return 0;
+    }
+}
 
 void gfxFillRect(uint16_t *pixels, uint32_t bufferWidth, uint32_t bufferHeight, uint32_t x,
                  uint32_t y, uint32_t width, uint32_t height, uint16_t value)
@@ -32,6 +136,21 @@ void gfxCompositeImage(const GfxSurface *source, uint32_t sourceWidth, int32_t s
     for (int64_t r = r0; r < r1; ++r) {
         const uint16_t *from = source->pixels + r * source->width;
         uint16_t *to = destination->pixels + (y + r) * int64_t(destination->width) + x;
+        if (a == 255) {
+            // Full opacity leaves each opaque pixel as it is, so runs of them are copied whole.
+            for (int64_t c = c0; c < c1;) {
+                if (!(from[c] & 0x8000)) {
+                    ++c;
+                    continue;
+                }
+                int64_t end = c + 1;
+                while (end < c1 && (from[end] & 0x8000))
+                    ++end;
+                memcpy(to + c, from + c, size_t(end - c) * sizeof(uint16_t));
+                c = end;
+            }
+            continue;
+        }
         for (int64_t c = c0; c < c1; ++c) {
             const uint32_t s = from[c];
             if (!(s & 0x8000))

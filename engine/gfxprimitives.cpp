@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +28,19 @@ int32_t sat32(int64_t v)
 
 bool drawable(const GfxSurface *s) { return s && s->pixels && s->width > 0 && s->height > 0; }
 
+// n copies of c from p. A pixel-at-a-time loop is what the compiler makes of std::fill over
+// 16-bit values, so the run goes out in 32-byte blocks of the colour and only its tail singly.
+void fillRun(uint16_t *p, size_t n, uint16_t c)
+{
+    uint16_t block[16];
+    for (uint16_t &b : block)
+        b = c;
+    for (; n >= 16; n -= 16, p += 16)
+        memcpy(p, block, sizeof block);
+    for (; n; --n)
+        *p++ = c;
+}
+
 // Columns x0 up to but not including x1 on row y, clipped.
 void span(GfxSurface *s, int64_t x0, int64_t y, int64_t x1, uint16_t c)
 {
@@ -34,10 +48,8 @@ void span(GfxSurface *s, int64_t x0, int64_t y, int64_t x1, uint16_t c)
         return;
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, s->width);
-    if (x0 < x1) {
-        uint16_t *row = s->pixels + size_t(y) * s->width;
-        std::fill(row + x0, row + x1, c);
-    }
+    if (x0 < x1)
+        fillRun(s->pixels + size_t(y) * s->width + size_t(x0), size_t(x1 - x0), c);
 }
 
 // Columns x0 up to but not including x1 on rows y0 to y1 inclusive, clipped.
@@ -45,6 +57,11 @@ void fillRows(GfxSurface *s, int64_t x0, int64_t x1, int64_t y0, int64_t y1, uin
 {
     y0 = std::max<int64_t>(y0, 0);
     y1 = std::min<int64_t>(y1, int64_t(s->height) - 1);
+    // Whole rows lie back to back: one run covers them all.
+    if (x0 <= 0 && x1 >= int64_t(s->width) && y0 <= y1) {
+        fillRun(s->pixels + size_t(y0) * s->width, size_t(y1 - y0 + 1) * s->width, c);
+        return;
+    }
     for (int64_t y = y0; y <= y1; ++y)
         span(s, x0, y, x1, c);
 }

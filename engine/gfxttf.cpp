@@ -29,8 +29,6 @@ constexpr uint32_t kMaxKerningSteps = 8192;
 // The rasteriser keeps outline coordinates in 16 bits, also after placing a composite's parts.
 constexpr double kMinCoordinate = -32768.0;
 constexpr double kMaxCoordinate = 32767.0;
-// Largest scratch cell one draw may allocate.
-constexpr int64_t kMaxCellBytes = 16 * 1024 * 1024;
 
 const char kBuiltinName[] = "BI";
 const char kBuiltinResource[] = ":/fonts/JetBrainsMono-Medium.ttf";
@@ -592,7 +590,7 @@ uint32_t gfxttf_DrawText(uint8_t slot, const void *text, uint16_t length, uint8_
     const int64_t W = roundUp4(layout.width), H = roundUp4(layout.height);
     const int64_t CW = roundUp4(layout.cellWidth), CH = roundUp4(layout.cellHeight);
     if (!target || !target->pixels || target->width < W || target->height < H
-        || CW * CH > kMaxCellBytes)
+        || CW * CH > GFXTTF_MAX_CELL_BYTES)
         return GFX_ERR_GFX_SIZE;
     if (W == 0 || H == 0 || CW == 0 || CH == 0)
         return GFX_ERR_UNKNOWN;

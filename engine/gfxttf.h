@@ -20,6 +20,8 @@ struct GfxFile;
 
 constexpr uint8_t GFXTTF_SLOT_COUNT = 16;
 constexpr uint32_t GFXTTF_NAME_SIZE = 128;
+// Largest scratch cell (and coverage map) one text draw may allocate.
+constexpr int64_t GFXTTF_MAX_CELL_BYTES = 16 * 1024 * 1024;
 
 enum : uint8_t { GFXTTF_OPT_STREAM = 1 };
 

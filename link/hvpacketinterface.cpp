@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "serialdrain.h"
+
 hvPacketInterface::hvPacketInterface(QObject *parent, const QString &portName, int baud, Edition edition)
     : QObject(parent)
     , portName(portName)
@@ -96,6 +98,11 @@ bool hvPacketInterface::getPacket(hvPacket_t *out)
         return false;
     *out = queue->takeFirst();
     return true;
+}
+
+bool hvPacketInterface::waitForWritten(qint64 *unsent)
+{
+    return isOpen() && serialDrain(port, SERIAL_DRAIN_MARGIN_MS, unsent);
 }
 
 void hvPacketInterface::onSerialDataReady()

@@ -39,6 +39,10 @@ public:
     // Pumps events while it waits; delete the interface only by deleteLater while a wait may run.
     int sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs = nullptr);
     bool getPacket(hvPacket_t *out);
+    // Waits, for the bytes' time on the line and a margin, until every byte written has left
+    // the program; on failure the bytes still waiting are dropped and their count stored in
+    // unsent (serialDrain). False at once while the port is closed.
+    bool waitForWritten(qint64 *unsent = nullptr);
 
     static bool parseReceived(RingBuffer *ring, hvPacket_t *out);
 

@@ -1,24 +1,45 @@
-// Drawing a full 480x128 screen of mixed primitives and a line of text, beside a plain fill of
-// the same buffer measured in the same run. Target: the mixed screen costs no more than 20
-// plain fills.
+// Drawing full 480x128 screens with the engine, beside two baselines measured in the same run:
+// std::fill of the same buffer and the engine's own plain fill. Targets: the engine's fill
+// within 2 std::fills; a screen of mixed primitives and a screen covered by one object of every
+// type within 20 std::fills.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "gfximaging.h"
 #include "gfxprimitives.h"
 #include "gfxttf.h"
+#include "hvgfxobject_button.h"
+#include "hvgfxobject_checkbox.h"
+#include "hvgfxobject_histogram.h"
+#include "hvgfxobject_image.h"
+#include "hvgfxobject_numedit.h"
+#include "hvgfxobject_progressbar.h"
+#include "hvgfxobject_sketch.h"
+#include "hvgfxobject_slider.h"
+#include "hvgfxobject_ttf.h"
 
 static constexpr uint32_t Width = 480;
 static constexpr uint32_t Height = 128;
-static constexpr double TargetRatio = 20.0;
+static constexpr double FillTarget = 2.0;
+static constexpr double ScreenTarget = 20.0;
+static constexpr uint16_t Background = 0x8000;
 
-static void plainFill(GfxSurface *s) { gfxFillRoundRect(s, 0, 0, Width - 1, Height, 0, 0x8000); }
+static void stdFill(GfxSurface *s) { std::fill(s->pixels, s->pixels + size_t(s->width) * s->height, Background); }
+
+static void engineFill(GfxSurface *s) { gfxFillRoundRect(s, 0, 0, Width - 1, Height, 0, Background); }
 
 // What a busy screen of buttons, checkboxes, sliders and a label draws.
 static void mixedScreen(GfxSurface *s)
 {
-    plainFill(s);
+    engineFill(s);
     for (int i = 0; i < 4; ++i) {
         const int x = 4 + i * 118;
         gfxFillRoundRect(s, x, 4, 110, 40, 10, 0x9C1F);
@@ -37,15 +58,117 @@ static void mixedScreen(GfxSurface *s)
     gfxttf_DrawText(0, "Pump 2: 1450 rpm  OK", 20, 0, 24, 0x11, 0xFFFF, 8, 96, s);
 }
 
-// Nanoseconds one plain fill takes, measured over a fixed stretch of time.
-static double plainFillNanos(GfxSurface *s)
+// One object of every type on one screen: the boot logo picture behind, the drawn types tiled
+// over the whole 480x128 in three rows, the line of text in the last corner. Each frame
+// redraws every object as a touch, a new sample or a state change does (without layout); the
+// screen then either takes the buffers as they are, as the designer's scene shows them, or gets
+// the 16-bit ones composited onto one 480x128 buffer, as the module's display does (the
+// picture's 32-bit pixels and the text's coverage map are blended by the display, not by the
+// engine).
+class ObjectScreen
+{
+public:
+    ObjectScreen()
+    {
+        memcpy(image.props.fileUp, GFX_BOOT_LOGO_NAME, sizeof GFX_BOOT_LOGO_NAME);
+        image.rebuildBuffer();
+        place(&image, 0, 0, [](GfxObjectRecord *r) { gfxImage_SelectState(r); });
+
+        size(button.props, 120, 42);
+        button.rebuildBuffer();
+        place(&button, 0, 0, [](GfxObjectRecord *r) { gfxButton_Render(r, 0); });
+
+        size(checkbox.props, 120, 42);
+        checkbox.rebuildBuffer();
+        place(&checkbox, 120, 0, [](GfxObjectRecord *r) { gfxCheckbox_Render(r, 0); });
+
+        size(slider.props, 240, 42);
+        slider.props.options |= GFX_SLIDER_VALUE_RIGHT;
+        slider.rebuildBuffer();
+        place(&slider, 240, 0, [](GfxObjectRecord *r) { gfxSlider_Render(r, 0); });
+
+        size(numEdit.props, 160, 43);
+        numEdit.rebuildBuffer();
+        place(&numEdit, 0, 42, [](GfxObjectRecord *r) { gfxNumEdit_Render(r, 0); });
+
+        size(progressBar.props, 320, 43);
+        progressBar.props.options = GFX_PROGRESSBAR_IS_PERCENT | GFX_PROGRESSBAR_VALUE_RIGHT;
+        memcpy(progressBar.props.label, "Fuel", 4);
+        progressBar.props.labelLength = 4;
+        progressBar.rebuildBuffer();
+        progressBar.state.value = 60;
+        place(&progressBar, 160, 42, [](GfxObjectRecord *r) { gfxProgressBar_Render(r, 0); });
+
+        size(histogram.props, 240, 43);
+        histogram.props.traceCount = 3;
+        histogram.props.options |= GFX_HISTOGRAM_SHOW_VALUE;
+        histogram.rebuildBuffer();
+        for (int i = 0; i < histogram.props.capacity; ++i)
+            histogram.makeDemoTraces();
+        place(&histogram, 0, 85, [](GfxObjectRecord *r) { gfxHistogram_Render(r, false); });
+
+        sketch.record.bufferWidth = 120;
+        sketch.record.bufferHeight = 43;
+        place(&sketch, 240, 85, [this](GfxObjectRecord *) { sketch.rebuildBuffer(); });
+
+        place(&text, 360, 85, [](GfxObjectRecord *r) { gfxttf_RenderText(r, 0); });
+    }
+
+    void draw(GfxSurface *screen, bool composite)
+    {
+        if (composite)
+            engineFill(screen);
+        for (Placed &p : placed) {
+            p.render(&p.object->record);
+            const GfxObjectRecord &r = p.object->record;
+            if (!composite || r.pixelFormat != GFX_PIXFMT_ARGB1555)
+                continue;
+            const GfxSurface source{static_cast<uint16_t *>(r.buffer), r.bufferWidth, r.bufferHeight};
+            gfxCompositeImage(&source, r.bufferWidth, int32_t(r.bufferHeight), screen, p.x, p.y, r.style.opacity);
+        }
+    }
+
+private:
+    struct Placed
+    {
+        HVGfxObject *object;
+        int32_t x, y;
+        std::function<void(GfxObjectRecord *)> render;
+    };
+
+    template<typename Props>
+    static void size(Props &props, uint16_t width, uint16_t height)
+    {
+        props.width = width;
+        props.height = height;
+    }
+
+    void place(HVGfxObject *object, int32_t x, int32_t y, std::function<void(GfxObjectRecord *)> render)
+    {
+        placed.push_back(Placed{object, x, y, std::move(render)});
+    }
+
+    HVGfxObject_Image image{nullptr, 1};
+    HVGfxObject_Button button{nullptr, 2};
+    HVGfxObject_Checkbox checkbox{nullptr, 3};
+    HVGfxObject_Slider slider{nullptr, 4};
+    HVGfxObject_NumEdit numEdit{nullptr, 5};
+    HVGfxObject_ProgressBar progressBar{nullptr, 6};
+    HVGfxObject_Histogram histogram{nullptr, 7};
+    HVGfxObject_Sketch sketch{nullptr, 8};
+    HVGfxObject_TTF text{nullptr, 9};
+    std::vector<Placed> placed;
+};
+
+// Nanoseconds one call takes, measured over a fixed stretch of time.
+static double nanosPerCall(const std::function<void(GfxSurface *)> &draw, GfxSurface *s)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     long long rounds = 0;
     while (Clock::now() - start < std::chrono::milliseconds(200)) {
         for (int i = 0; i < 100; ++i)
-            plainFill(s);
+            draw(s);
         rounds += 100;
         benchmark::DoNotOptimize(s->pixels);
         benchmark::ClobberMemory();
@@ -53,12 +176,12 @@ static double plainFillNanos(GfxSurface *s)
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count()) / double(rounds);
 }
 
-static void runScreen(benchmark::State &state, void (*drawScreen)(GfxSurface *))
+static void runScreen(benchmark::State &state, const std::function<void(GfxSurface *)> &drawScreen, double target)
 {
-    gfxttf_Init();
     std::vector<uint16_t> pixels(Width * Height);
     GfxSurface surface{pixels.data(), Width, Height};
-    const double fillNanos = plainFillNanos(&surface);
+    const double stdFillNanos = nanosPerCall(stdFill, &surface);
+    const double engineFillNanos = nanosPerCall(engineFill, &surface);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         drawScreen(&surface);
@@ -69,13 +192,40 @@ static void runScreen(benchmark::State &state, void (*drawScreen)(GfxSurface *))
                                     std::chrono::steady_clock::now() - start).count())
                          / double(state.iterations());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["x_fill"] = nanos / fillNanos;
-    state.counters["target_x_fill"] = TargetRatio;
+    state.counters["x_std_fill"] = nanos / stdFillNanos;
+    state.counters["x_engine_fill"] = nanos / engineFillNanos;
+    state.counters["target_x_std_fill"] = target;
 }
 
-static void BM_PlainFill(benchmark::State &state) { runScreen(state, plainFill); }
-static void BM_MixedScreen(benchmark::State &state) { runScreen(state, mixedScreen); }
+static void BM_StdFill(benchmark::State &state) { runScreen(state, stdFill, 1.0); }
+static void BM_EngineFill(benchmark::State &state) { runScreen(state, engineFill, FillTarget); }
+static void BM_MixedScreen(benchmark::State &state) { runScreen(state, mixedScreen, ScreenTarget); }
+static void BM_ObjectScreen(benchmark::State &state)
+{
+    ObjectScreen screen;
+    runScreen(state, [&screen](GfxSurface *s) { screen.draw(s, false); }, ScreenTarget);
+}
+static void BM_ObjectScreenComposited(benchmark::State &state)
+{
+    ObjectScreen screen;
+    runScreen(state, [&screen](GfxSurface *s) { screen.draw(s, true); }, ScreenTarget);
+}
 
-BENCHMARK(BM_PlainFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StdFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixedScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_ObjectScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectScreenComposited)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    // The object classes are Qt objects.
+    QCoreApplication app(argc, argv);
+    gfxttf_Init();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

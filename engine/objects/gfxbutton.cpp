@@ -2,6 +2,7 @@
 
 #include "gfxprimitives.h"
 #include "gfxttf.h"
+#include "objectbuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,13 +67,10 @@ uint32_t gfxButton_Render(GfxObjectRecord *record, uint8_t)
         fill = style.fillA, border = style.borderA, text = style.textA;
         label = props->textUp, length = props->textUpLength;
     }
-    const int32_t radius = std::min({w >> 1, int32_t(style.cornerRadius), h >> 1});
     const uint8_t symbol = symbolOf(label, length);
 
-    memset(record->buffer, 0, size_t(w) * size_t(h) * 2);
-    GfxSurface surface{static_cast<uint16_t *>(record->buffer), uint32_t(w), uint32_t(h)};
-    gfxFillRoundRect(&surface, 0, 0, w - 1, h - 1, radius, gfxRgb565ToArgb1555(fill));
-    gfxRoundRect(&surface, 0, 0, w - 1, h - 1, radius, 1, gfxRgb565ToArgb1555(border));
+    GfxSurface surface = gfxClearBuffer(record);
+    gfxDrawBackground(&surface, style.cornerRadius, fill, border);
     if (symbol) {
         const int32_t m = std::min(w, h);
         gfxMarker(&surface, w / 2, h / 2, uint8_t((m - m / 3) % 256), symbol, gfxRgb565ToArgb1555(text),

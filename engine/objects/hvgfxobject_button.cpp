@@ -2,8 +2,8 @@
 
 #include "hvgfxobjecttable_button.h"
 #include "hvgraphicsitem.h"
+#include "objectbuffer.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -39,39 +39,19 @@ HVGfxObject_Button::~HVGfxObject_Button()
 {
     delete tableModel;
     tableModel = nullptr;
-    free(record.buffer);
+    gfxFree(record.buffer);
     record.buffer = nullptr;
 }
 
 void HVGfxObject_Button::rebuildBuffer()
 {
-    if (props.width != record.bufferWidth || props.height != record.bufferHeight) {
-        record.bufferWidth = props.width;
-        record.bufferHeight = props.height;
-        free(record.buffer);
-        record.buffer = malloc(size_t(props.width) * props.height * 2);
-    } else if (!record.buffer) {
-        record.buffer = malloc(size_t(props.width) * props.height * 2);
-    }
+    gfxSizeBuffer(&record, props.width, props.height);
     gfxButton_Render(&record, 1);
 }
 
 HVGfxObject *HVGfxObject_Button::clone()
 {
-    auto *copy = new HVGfxObject_Button(nullptr, record.id);
-    free(copy->record.buffer);
-    copy->record = record;
-    copy->props = props;
-    copy->state = state;
-    copy->record.typePart = &copy->props;
-    copy->record.runtimeState = &copy->state;
-    copy->record.buffer = nullptr;
-    const size_t bytes = size_t(record.bufferWidth) * record.bufferHeight * 2;
-    if (record.buffer && bytes) {
-        copy->record.buffer = malloc(bytes);
-        if (copy->record.buffer)
-            memcpy(copy->record.buffer, record.buffer, bytes);
-    }
+    HVGfxObject_Button *copy = gfxCopyObject(*this);
     copy->state.state = (props.options & GFX_BUTTON_START_DOWN) ? GFX_BUTTON_DOWN : GFX_BUTTON_UP;
     gfxButton_Render(&copy->record, 0);
     copy->item->setZValue(copy->record.z);

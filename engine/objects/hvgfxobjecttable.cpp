@@ -313,8 +313,13 @@ void HVGfxObjectTable::addIdentityRows(const char *typeName)
          << numberRow(QStringLiteral("X Coordinate"), PropertyCoordinate, &record->x, -5000, 5000)
          << numberRow(QStringLiteral("Y Coordinate"), PropertyCoordinate, &record->y, -5000, 5000)
          << numberRow(QStringLiteral("Z-Index"), PropertyZIndex, &record->z, 1, 255)
-         << choiceRow(QStringLiteral("Touch Reporting"), PropertyChoice, &record->touchReporting, 4,
-                      {QStringLiteral("None"), QStringLiteral("Single Point"),
-                       QStringLiteral("Single Point & Track"), QStringLiteral("Multiple Point & Track")},
-                      {0, 1, 2, 3});
+         << touchReportingRow();
+}
+
+PropertyRow HVGfxObjectTable::touchReportingRow() const
+{
+    return choiceRow(QStringLiteral("Touch Reporting"), PropertyChoice, &record->touchReporting, 4,
+                     {QStringLiteral("None"), QStringLiteral("Single Point"), QStringLiteral("Single Point & Track"),
+                      QStringLiteral("Multiple Point & Track")},
+                     {0, 1, 2, 3});
 }

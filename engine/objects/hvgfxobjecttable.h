@@ -61,6 +61,8 @@ protected:
     // Rows 0 to 5 that most object types share: type name, ID, position, Z-Index and touch
     // reporting.
     void addIdentityRows(const char *typeName);
+    // The "Touch Reporting" choice over the record's field.
+    PropertyRow touchReportingRow() const;
 
     GfxObjectRecord *record;
     void *typePart;

@@ -420,14 +420,14 @@ void TestMainWindow::pingOnceWhenAnswered()
     QCOMPARE(frames.at(1).command, uint8_t(1));
     QVERIFY(frames.at(1).data.isEmpty());
 
-    // Identified: the list holds the model's commands, and only the model's functions open.
+    // Identified: the list holds the model's commands, and exactly the model's functions open.
     auto *list = child<QComboBox>(&window, "packetTypeCB");
     const QList<CommandListEntry> entries = commandListEntries(0x80, false);
     QCOMPARE(list->count(), int(entries.size()));
     QCOMPARE(list->itemText(0), entries.first().text);
     for (int f = 0; f < ModuleFunctionCount; ++f)
-        if (child<QPushButton>(&window, buttonNames[f])->isEnabled())
-            QVERIFY(moduleFunctionsForMask(0x80) & (1u << f));
+        QVERIFY2(child<QPushButton>(&window, buttonNames[f])->isEnabled() == bool(moduleFunctionsForMask(0x80) & (1u << f)),
+            buttonNames[f]);
     QVERIFY(!child<QRadioButton>(&window, "baud9600RB")->isEnabled());
     QVERIFY(child<QToolButton>(&window, "portClose761TB")->isVisible() || !window.isVisible());
     QVERIFY(window.warnings.isEmpty());

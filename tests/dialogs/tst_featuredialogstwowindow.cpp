@@ -23,6 +23,7 @@
 #include "simgpio.h"
 #include "simlivedisplay.h"
 #include "simmodule.h"
+#include "simnodexfeatures.h"
 
 namespace {
 
@@ -48,26 +49,6 @@ int countFrames(const SimModule &module, uint8_t command, const QByteArray &data
     for (const SimFrame &frame : module.receivedFrames())
         count += frame.command == command && frame.data == data;
     return count;
-}
-
-// Nothing reaches the module for quietMs: the closed dialog's timers and threads have stopped.
-bool wireStaysQuiet(SimModule &module, int quietMs)
-{
-    module.clearReceived();
-    QTest::qWait(quietMs);
-    const QList<SimFrame> frames = module.receivedFrames();
-    for (const SimFrame &frame : frames)
-        qWarning("after closing: command 0x%02x, data %s", frame.command, frame.data.toHex().constData());
-    return frames.isEmpty();
-}
-
-// Connects and waits until the window has identified the module from its version reply.
-bool connectIdentified(MainWindow *window, SimModule *module)
-{
-    if (!connectConsole(window, module))
-        return false;
-    auto *info = child<QLineEdit>(window, "moduleInfoLE");
-    return QTest::qWaitFor([&] { return info->text() == module->versionText(); }, 5000);
 }
 
 const char *const graphicVersion = "HVX913:h1.0,f1.5";
@@ -234,16 +215,17 @@ void TestFeatureDialogsTwoWindow::afcQueryCycle()
 {
     SimModule module(QString::fromLatin1(graphicVersion));
     installSimFanControl(module);
+    SimNodexFeatures nodex(module);
     module.board().access([](SimBoard &boards) {
         SimFanControl &board = boards.state(0)->part<SimFanControl>();
         const uint8_t fan0[5] = {0x81, 6, 158, 20, 90};
         const uint8_t fan2[5] = {0x03, 6, 160, 0, 100};
         memcpy(board.settings[0], fan0, 5);
         memcpy(board.settings[2], fan2, 5);
-        const uint8_t powers[4] = {10, 0, 35, 100};
-        memcpy(board.powers, powers, 4);
-        board.temperatures[6] = 0x0F5E;
     });
+    nodex.setFanSettings(0, {10, 0, 35, 100}, {}, 0, 0xFF);
+    const QByteArray sensor("\x28\x01\x02\x03\x04\x05\x06\x07", 8);
+    nodex.addDevice(0, 6, sensor, -162);
     MainWindow window;
     window.show();
     QVERIFY(connectIdentified(&window, &module));
@@ -275,9 +257,7 @@ void TestFeatureDialogsTwoWindow::afcQueryCycle()
     QTest::mouseClick(child<QPushButton>(dialog, "updateFromModulePB"), Qt::LeftButton);
     module.clearReceived();
     QTRY_VERIFY_WITH_TIMEOUT(countFrames(module, 0x25, QByteArray("\x01\x00", 2)) >= 2, 6000);
-    module.board().access([](SimBoard &boards) {
-        boards.state(0)->part<SimFanControl>().temperatures[6] = 0x0190;
-    });
+    nodex.addDevice(0, 6, sensor, 400);
     QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 8, 0), QStringLiteral("25.000 °C"), 4000);
 
     // A changed target goes out for the pressed fan and is read back.

@@ -1,7 +1,15 @@
+#include "gfxfile.h"
 #include "gfximaging.h"
 #include "testcanvas.h"
 
+#include <QImageWriter>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <random>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,6 +25,52 @@ TestCanvas numberedSource(uint32_t width, uint32_t height)
     return source;
 }
 
+struct FreePixels
+{
+    void operator()(GfxImage *image) const { gfxFree(image->pixels); }
+};
+using Loaded = std::unique_ptr<GfxImage, FreePixels>;
+
+// A picture whose pixels differ from their neighbours, with a transparent column when alpha.
+QImage pattern(int width, int height, bool alpha)
+{
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba((x * 40) & 0xF8, (y * 60) & 0xFC, ((x + y) * 24) & 0xF8,
+                                       alpha && x == 0 ? 0 : 200 + x % 50));
+    return image;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *kind, const QByteArray &body)
+{
+    QByteArray length, crc;
+    QDataStream(&length, QIODevice::WriteOnly) << quint32(body.size());
+    QDataStream(&crc, QIODevice::WriteOnly) << crc32(kind + body);
+    return length + kind + body + crc;
+}
+
+// A sound PNG that claims a huge picture, with a few bytes of picture data.
+QByteArray hugePng()
+{
+    QByteArray header;
+    QDataStream(&header, QIODevice::WriteOnly) << quint32(100000) << quint32(100000) << quint8(8) << quint8(6)
+                                               << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray(16, '\0'))
+           + pngChunk("IEND", QByteArray());
+}
+
 } // namespace
 
 class TestImaging : public QObject
@@ -24,15 +78,164 @@ class TestImaging : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void loadsFiles_data();
+    void loadsFiles();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
+    void bootLogoNeedsNoDrive();
     void fillRectClips_data();
     void fillRectClips();
     void compositeCopiesOpaquePixelsOnly();
     void compositeBlendsEachChannel_data();
     void compositeBlendsEachChannel();
+    void compositeMatchesTheChannelRuleAtEveryOpacity();
     void compositeClipsWithoutWrapping_data();
     void compositeClipsWithoutWrapping();
     void compositeReadsAtTheSourceRowLength();
+
+private:
+    // Writes a file into drive a: and returns its module path, or an empty path on failure.
+    QString write(const QString &name, const QByteArray &bytes);
+    QString write(const QString &name, const QImage &image, const char *format);
+
+    QTemporaryDir m_dir;
 };
+
+void TestImaging::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath("flash/pics"));
+    QVERIFY(QDir(m_dir.path()).mkpath("sd"));
+    if (!QFileInfo::exists(m_dir.filePath("flash/pipe.png")))
+        QCOMPARE(mkfifo(QFile::encodeName(m_dir.filePath("flash/pipe.png")).constData(), 0600), 0);
+    QCOMPARE(setDriveRoots(QFile::encodeName(m_dir.filePath("flash")).constData(),
+                           QFile::encodeName(m_dir.filePath("sd")).constData()),
+             uint32_t(GFX_OK));
+}
+
+QString TestImaging::write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(m_dir.filePath("flash/" + name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return "a:" + name;
+}
+
+QString TestImaging::write(const QString &name, const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, 100))
+        return QString();
+    return write(name, bytes);
+}
+
+void TestImaging::loadsFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<uint>("pixelFormat");
+
+    QTest::newRow("png with alpha") << "pics/alpha.png" << pattern(5, 3, true) << QByteArray("PNG")
+                                    << uint(GFX_PIXFMT_ARGB8888);
+    QTest::newRow("opaque png, odd width") << "opaque.png" << pattern(3, 4, false) << QByteArray("PNG")
+                                           << uint(GFX_PIXFMT_RGB565);
+    QTest::newRow("bmp") << "plain.bmp" << pattern(7, 2, false) << QByteArray("BMP") << uint(GFX_PIXFMT_RGB565);
+    QTest::newRow("jpeg") << "photo.jpg" << pattern(16, 8, false) << QByteArray("JPEG")
+                          << uint(GFX_PIXFMT_RGB565);
+    QTest::newRow("widest") << "wide.png" << pattern(8192, 1, true) << QByteArray("PNG")
+                            << uint(GFX_PIXFMT_ARGB8888);
+    QTest::newRow("highest") << "high.png" << pattern(1, 8192, false) << QByteArray("PNG")
+                             << uint(GFX_PIXFMT_RGB565);
+    // Module paths are folded to lower case; so are the files the designer copies in.
+    QTest::newRow("upper-case path") << "CASE.PNG" << pattern(2, 2, false) << QByteArray("PNG")
+                                     << uint(GFX_PIXFMT_RGB565);
+}
+
+void TestImaging::loadsFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QImage, picture);
+    QFETCH(QByteArray, format);
+    QFETCH(uint, pixelFormat);
+
+    if (format == "JPEG" && !QImageWriter::supportedImageFormats().contains("jpeg"))
+        QSKIP("no JPEG support in this Qt");
+    QVERIFY(!write(name.toLower(), picture, format.constData()).isEmpty());
+    GfxImage image{7, 0, 0, 0, nullptr};
+    QCOMPARE(gfxImage_LoadFile(("a:" + name).toUtf8().constData(), &image), uint32_t(GFX_OK));
+    Loaded owner(&image);
+    QCOMPARE(image.reserved, 0u);
+    QCOMPARE(int(image.width), picture.width());
+    QCOMPARE(int(image.height), picture.height());
+    QCOMPARE(image.pixelFormat, pixelFormat);
+    QCOMPARE(gfxImage_ByteSize(&image), size_t(picture.width()) * picture.height() * (pixelFormat == 2 ? 4 : 2));
+    if (format == "JPEG")
+        return;   // lossy: only the form is checked
+    // Rows back to back, without the padding a decoder may keep.
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb want = picture.pixel(x, y);
+            if (pixelFormat == GFX_PIXFMT_ARGB8888) {
+                QCOMPARE(static_cast<const uint32_t *>(image.pixels)[y * picture.width() + x], uint32_t(want));
+            } else {
+                const uint16_t rgb565 = uint16_t((qRed(want) >> 3) << 11 | (qGreen(want) >> 2) << 5 | qBlue(want) >> 3);
+                QCOMPARE(static_cast<const uint16_t *>(image.pixels)[y * picture.width() + x], rgb565);
+            }
+        }
+}
+
+void TestImaging::refusesBadFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<uint>("status");
+
+    QTest::newRow("8193 wide") << write("toowide.png", pattern(8193, 1, false), "PNG") << uint(GFX_ERR_GFX_SIZE);
+    QTest::newRow("8193 high") << write("toohigh.png", pattern(1, 8193, true), "PNG") << uint(GFX_ERR_GFX_SIZE);
+    QTest::newRow("header claims 100000 x 100000") << write("huge.png", hugePng()) << uint(GFX_ERR_GFX_SIZE);
+    QTest::newRow("not a picture") << write("text.png", QByteArray("just some text\n")) << uint(GFX_ERR_FILE_NOT_FOUND);
+    QTest::newRow("truncated png") << write("cut.png", QByteArray("\x89PNG\r\n\x1a\n", 8))
+                                   << uint(GFX_ERR_FILE_NOT_FOUND);
+    QTest::newRow("empty file") << write("empty.png", QByteArray()) << uint(GFX_ERR_FILE_NOT_FOUND);
+    QTest::newRow("missing") << "a:nothere.png" << uint(GFX_ERR_FILE_NOT_FOUND);
+    QTest::newRow("a folder") << "a:pics" << uint(GFX_ERR_FILE_NOT_FOUND);
+    // A pipe nobody writes to would block the open.
+    QTest::newRow("a pipe") << "a:pipe.png" << uint(GFX_ERR_FILE_NOT_FOUND);
+    QTest::newRow("outside the drive") << "a:../flash/opaque.png" << uint(GFX_ERR_FILE_NOT_FOUND);
+    QTest::newRow("empty path") << "" << uint(GFX_ERR_FILE_NOT_FOUND);
+    QTest::newRow("boot logo is no file") << "HVBOOTLOGO" << uint(GFX_ERR_FILE_NOT_FOUND);
+}
+
+void TestImaging::refusesBadFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(uint, status);
+
+    GfxImage image{0, 0, 0, 0, nullptr};
+    QCOMPARE(gfxImage_LoadFile(path.toUtf8().constData(), &image), uint32_t(status));
+    QVERIFY(!image.pixels);
+    QCOMPARE(gfxImage_LoadMemory(reinterpret_cast<const uint8_t *>("junk"), 4, &image), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+    QCOMPARE(gfxImage_LoadMemory(nullptr, 0, &image), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+    QVERIFY(!image.pixels);
+}
+
+void TestImaging::bootLogoNeedsNoDrive()
+{
+    QCOMPARE(setDriveRoots("", ""), uint32_t(GFX_ERR_STORAGE));
+    GfxImage image{0, 0, 0, 0, nullptr};
+    QCOMPARE(gfxImage_LoadBootLogo(&image), uint32_t(GFX_OK));
+    Loaded owner(&image);
+    QCOMPARE(int(image.width), 480);
+    QCOMPARE(int(image.height), 128);
+    QCOMPARE(image.pixelFormat, uint32_t(GFX_PIXFMT_ARGB8888));
+    const auto *pixels = static_cast<const uint32_t *>(image.pixels);
+    QCOMPARE(qAlpha(pixels[0]), 0);                 // transparent corner
+    QCOMPARE(qAlpha(pixels[30 * 480 + 176]), 255);  // opaque letter
+    initTestCase();
+}
 
 void TestImaging::fillRectClips_data()
 {
@@ -124,6 +327,44 @@ void TestImaging::compositeBlendsEachChannel()
     QCOMPARE(destination.value(0, 0), expected);
 }
 
+// Random rows of opaque runs and gaps, at every opacity: the result is the per-channel rule
+// pixel by pixel, whichever way the compositor walks the row.
+void TestImaging::compositeMatchesTheChannelRuleAtEveryOpacity()
+{
+    std::mt19937 random(20261214);
+    const uint32_t width = 97, height = 5;
+    for (uint32_t opacity = 1; opacity <= 255; ++opacity) {
+        TestCanvas source(width, height), destination(width + 3, height + 2);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                source.setValue(x, y, uint16_t(random()) | (random() % 3 ? 0x8000 : 0));
+        for (uint32_t y = 0; y < height + 2; ++y)
+            for (uint32_t x = 0; x < width + 3; ++x)
+                destination.setValue(x, y, uint16_t(random()));
+        TestCanvas before(width + 3, height + 2);
+        for (uint32_t y = 0; y < height + 2; ++y)
+            for (uint32_t x = 0; x < width + 3; ++x)
+                before.setValue(x, y, destination.value(x, y));
+
+        gfxCompositeImage(source.surface(), width, height, destination.surface(), 2, 1, uint8_t(opacity));
+        for (uint32_t y = 0; y < height + 2; ++y) {
+            for (uint32_t x = 0; x < width + 3; ++x) {
+                uint32_t expected = before.value(x, y);
+                const bool inside = x >= 2 && y >= 1 && y - 1 < height && x - 2 < width;
+                if (inside && (source.value(x - 2, y - 1) & 0x8000)) {
+                    const uint32_t s = source.value(x - 2, y - 1), d = expected;
+                    auto channel = [&](int shift) {
+                        return ((((s >> shift) & 31) * opacity + ((d >> shift) & 31) * (255 - opacity)) / 255) << shift;
+                    };
+                    expected = 0x8000 | channel(10) | channel(5) | channel(0);
+                }
+                if (destination.value(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("opacity %1 at (%2, %3)").arg(opacity).arg(x).arg(y)));
+            }
+        }
+    }
+}
+
 void TestImaging::compositeClipsWithoutWrapping_data()
 {
     QTest::addColumn<int>("x");
@@ -169,5 +410,5 @@ void TestImaging::compositeReadsAtTheSourceRowLength()
     QCOMPARE(destination.value(2, 2), source.value(1, 1));
 }
 
-QTEST_GUILESS_MAIN(TestImaging)
+QTEST_MAIN(TestImaging)
 #include "tst_imaging.moc"

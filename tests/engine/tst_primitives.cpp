@@ -60,6 +60,7 @@ private slots:
     void polygonUsesFirst64Points();
     void markerBounds();
     void fuzzNeverWritesOutside();
+    void runsOfEveryLength();
     void showcase();
 };
 
@@ -362,6 +363,36 @@ void TestPrimitives::fuzzNeverWritesOutside()
         }
         }
         QVERIFY2(canvas.guardsIntact(), qPrintable(QStringLiteral("case %1").arg(i % 12)));
+    }
+}
+
+// Spans are written in blocks with a tail: every start and end on a row wider than two blocks,
+// and fills of whole rows (one run over several rows), set exactly the pixels a pixel walk does.
+void TestPrimitives::runsOfEveryLength()
+{
+    constexpr int W = 37, H = 5;
+    for (int x0 = -2; x0 <= W + 1; ++x0) {
+        for (int x1 = -2; x1 <= W + 1; ++x1) {
+            TestCanvas canvas(W, H), expected(W, H);
+            gfxHSpan(canvas.surface(), x0, 2, x1, kInk);
+            for (int x = std::min(x0, x1); x < std::max(x0, x1); ++x)
+                gfxSetPixel(expected.surface(), uint32_t(x), 2, kInk);
+            QVERIFY(canvas.guardsIntact());
+            QCOMPARE(canvas.rows(), expected.rows());
+        }
+    }
+    for (int y = -3; y <= H; ++y) {
+        for (int h = 0; h <= H + 3; ++h) {
+            for (int x : {-1, 0, 1}) {
+                TestCanvas canvas(W, H), expected(W, H);
+                gfxFillRoundRect(canvas.surface(), x, y, W + 2, h, 0, kInk);
+                for (int row = y; row < y + h; ++row)
+                    for (int col = x; col <= x + W + 2; ++col)
+                        gfxSetPixel(expected.surface(), uint32_t(col), uint32_t(row), kInk);
+                QVERIFY(canvas.guardsIntact());
+                QCOMPARE(canvas.rows(), expected.rows());
+            }
+        }
     }
 }
 

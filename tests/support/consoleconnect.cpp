@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtCore/qtestsupport_core.h>
 
@@ -36,4 +37,29 @@ bool connectConsole(QWidget *window, SimModule *module)
         return false;
     }
     return true;
+}
+
+bool connectIdentified(QWidget *window, SimModule *module)
+{
+    if (!connectConsole(window, module))
+        return false;
+    auto *info = window->findChild<QLineEdit *>(QStringLiteral("moduleInfoLE"));
+    if (!info)
+        qFatal("the window has no module information line");
+    const QString version = module->versionText();
+    if (!QTest::qWaitFor([info, version] { return info->text() == version; }, 10000)) {
+        qWarning("the module was not identified within 10 s: %s", qPrintable(info->text()));
+        return false;
+    }
+    return true;
+}
+
+bool wireStaysQuiet(SimModule &module, int quietMs)
+{
+    module.clearReceived();
+    QTest::qWait(quietMs);
+    const QList<SimFrame> frames = module.receivedFrames();
+    for (const SimFrame &frame : frames)
+        qWarning("on the quiet wire: command 0x%02x, data %s", frame.command, frame.data.toHex().constData());
+    return frames.isEmpty();
 }

@@ -38,28 +38,4 @@ void installSimFanControl(SimModule &module)
         }
         out.append(SimBoard::reply(8, uint8_t(r.data[1]), settingsPayload(board, fan)));
     });
-    module.board().setSubHandler(1, [](SimBoard &boards, const SimFrame &r, QList<QByteArray> &out) {
-        SimBoardState *state = boards.stateOf(r);
-        if (!state || r.data.size() != 2) {
-            refuse(r, out);
-            return;
-        }
-        const SimFanControl &board = state->part<SimFanControl>();
-        QByteArray payload(reinterpret_cast<const char *>(board.powers), SimFanControl::FanCount);
-        payload.append(QByteArray(6, '\0'));
-        out.append(SimBoard::reply(1, uint8_t(r.data[1]), payload));
-    });
-    module.board().setSubHandler(4, [](SimBoard &boards, const SimFrame &r, QList<QByteArray> &out) {
-        SimBoardState *state = boards.stateOf(r);
-        const int sensor = r.data.size() == 3 ? uint8_t(r.data[2]) : -1;
-        if (!state || sensor < 0 || sensor >= SimFanControl::SensorCount) {
-            refuse(r, out);
-            return;
-        }
-        const uint16_t raw = state->part<SimFanControl>().temperatures[sensor];
-        QByteArray payload(1, char(sensor));
-        payload.append(char(raw & 0xFF));
-        payload.append(char(raw >> 8));
-        out.append(SimBoard::reply(4, uint8_t(r.data[1]), payload));
-    });
 }

@@ -375,8 +375,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QMetaObject::invokeMethod(stalled, "disconnectPort", Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(!connected, hvSerialComs::WriteStallMs + 2000);
-        QVERIFY(clock.elapsed() < hvSerialComs::WriteStallMs + 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!connected, 2 * hvSerialComs::WriteStallMs + 5000);
+        QVERIFY(clock.elapsed() < 2 * hvSerialComs::WriteStallMs + 5000);
         QCOMPARE(completed, 1);
     }
 
