@@ -10,6 +10,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "commandsetgenerator.h"
+#include "commandsoutputdialog.h"
 #include "datafiles.h"
 #include "hvpacketinterface.h"
 #include "moduleversion.h"
@@ -88,6 +90,10 @@ CommandSetCreationFrame::CommandSetCreationFrame(HVGfxObjects *objects, QWidget 
         return dialog.exec() == QDialog::Accepted;
     };
     showWarning = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
+    showOutput = [this](const QString &text, const QByteArray &rawBytes) {
+        CommandsOutputDialog dialog(text, rawBytes, this);
+        dialog.exec();
+    };
 
     portListTimer = new QTimer(this);
     connect(portListTimer, &QTimer::timeout, this, &CommandSetCreationFrame::updatePortList);
@@ -108,6 +114,71 @@ void CommandSetCreationFrame::setStorageDirs(const QString &obFlash, const QStri
 {
     this->obFlash = obFlash;
     this->microSD = microSD;
+}
+
+// --- command set --------------------------------------------------------------------------
+
+// Objects or fonts that do not fit in a command are not in the set; the user is told which.
+void CommandSetCreationFrame::reportLeftOut(const QStringList &refused)
+{
+    if (refused.isEmpty())
+        return;
+    showWarning(tr("Command Set Incomplete"), refused.join(QLatin1Char('\n')));
+}
+
+void CommandSetCreationFrame::on_goB_clicked()
+{
+    QStringList refused;
+    const QList<CommandSetEntry> entries = CommandSetGenerator(objects).buildCommandSet(&refused);
+    reportLeftOut(refused);
+    const bool comments = ui->commandCommentsCB->isChecked();
+    switch (ui->dataFormatGB->currentIndex()) {
+    case 1:
+        showOutput(CommandSetGenerator::formatCommandText(entries, false, comments), QByteArray());
+        break;
+    case 2:
+        showOutput(CommandSetGenerator::formatCommandText(entries, true, comments), QByteArray());
+        break;
+    default:
+        showOutput(CommandSetGenerator::formatRawText(entries, comments), CommandSetGenerator::rawCommandBytes(entries));
+        break;
+    }
+}
+
+void CommandSetCreationFrame::on_sendCommandsPB_clicked()
+{
+    if (busy || !packetInterface)
+        return;
+    BusyScope scope(this);
+    QStringList refused;
+    const QList<CommandSetEntry> entries = CommandSetGenerator(objects).buildCommandSet(&refused);
+
+    beginLongJob();
+    int failed = 0;
+    for (const CommandSetEntry &entry : entries) {
+        hvPacket_t packet = entry;
+        hvPacket_t reply;
+        if (request(&packet, &reply) != hvPacketInterface::Reply)
+            ++failed;
+        QCoreApplication::processEvents();
+    }
+    endLongJob();
+
+    for (const QString &line : refused)
+        logLine(line);
+    if (failed == 0) {
+        logLine(tr("send complete: %1 packets sent").arg(entries.size()));
+        reportLeftOut(refused);
+        return;
+    }
+    logLine(tr("send failed: %1 of %2 packets failed").arg(failed).arg(entries.size()));
+    QString text = tr("%1 of %2 commands got no reply or an error reply from the module.\n\n"
+                      "The packet log shows every request.")
+                       .arg(failed)
+                       .arg(entries.size());
+    if (!refused.isEmpty())
+        text += QStringLiteral("\n\n") + refused.join(QLatin1Char('\n'));
+    showWarning(tr("Send Failed"), text);
 }
 
 // --- port list, connection and ping test ---------------------------------------------------

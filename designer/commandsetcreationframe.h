@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -44,14 +45,17 @@ public:
     // True while a request waits for its reply or a send or upload runs.
     bool isBusy() const { return busy; }
 
-    // Seams for tests: the upload confirmation (true to upload) and the box that reports a
-    // send or upload that did not complete.
+    // Seams for tests: the command output dialog, the upload confirmation (true to upload) and
+    // the box that reports a command set, send or upload that is not complete.
+    std::function<void(const QString &text, const QByteArray &rawBytes)> showOutput;
     std::function<bool(const QString &obFlash, const QString &microSD, const StorageInfo &flashInfo,
                        const StorageInfo &microSDInfo)>
         confirmUpload;
     std::function<void(const QString &title, const QString &text)> showWarning;
 
 private slots:
+    void on_goB_clicked();
+    void on_sendCommandsPB_clicked();
     void on_portConnectPB_clicked();
     void on_uploadFilesPB_clicked();
 
@@ -83,6 +87,7 @@ private:
     };
 
     void setConnected(bool connected);
+    void reportLeftOut(const QStringList &refused);
     StorageInfo queryStorageInfo(int drive);
     bool uploadDataDirectory(const QString &folder, const QString &drive, UploadTally *tally);
     bool uploadFile(const QString &hostPath, const QString &modulePath, QString *failure);

@@ -1,13 +1,18 @@
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 
 #include "commandsetcreationframe.h"
+#include "commandsetgenerator.h"
 #include "packetlogdialog.h"
 #include "designertestfiles.h"
+#include "gfxttf.h"
+#include "hvgfxobjects.h"
 #include "pngdump.h"
 #include "serialportenumerator.h"
 #include "simmodule.h"
@@ -91,13 +96,16 @@ private slots:
         QVERIFY(QDir().mkpath(card));
 
         window.reset(new QWidget);
-        frame = new CommandSetCreationFrame(nullptr, window.get());
+        objects = new HVGfxObjects(window.get(), new QTableView(window.get()));
+        objects->setStorageDirs(flash, card);
+        frame = new CommandSetCreationFrame(objects, window.get());
         frame->setStorageDirs(flash, card);
         frame->confirmUpload = [this](const QString &, const QString &, const StorageInfo &a, const StorageInfo &b) {
             confirmed = { a, b };
             return confirmAnswer;
         };
         frame->showWarning = [this](const QString &title, const QString &text) { warnings << title << text; };
+        frame->showOutput = [this](const QString &text, const QByteArray &rawBytes) { output = { text, rawBytes }; };
         confirmAnswer = true;
         confirmed.clear();
         warnings.clear();
@@ -389,6 +397,7 @@ private slots:
             ++refusals;
             QMetaObject::invokeMethod(frame, "on_portConnectPB_clicked");
             QMetaObject::invokeMethod(frame, "on_uploadFilesPB_clicked");
+            QMetaObject::invokeMethod(frame, "on_sendCommandsPB_clicked");
         });
         presser.start();
 
@@ -405,6 +414,91 @@ private slots:
         QVERIFY(!frame->isBusy());
         connectButton()->click();
         QCOMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+    }
+
+    void viewCommands_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("comments");
+        QTest::newRow("raw") << 0 << false;
+        QTest::newRow("raw with comments") << 0 << true;
+        QTest::newRow("decimal") << 1 << false;
+        QTest::newRow("hexadecimal with comments") << 2 << true;
+    }
+    void viewCommands()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, comments);
+        QVERIFY(objects->addObject(15));
+        frame->findChild<QComboBox *>("dataFormatGB")->setCurrentIndex(format);
+        frame->findChild<QCheckBox *>("commandCommentsCB")->setChecked(comments);
+        button("goB")->click();
+        const QList<CommandSetEntry> entries = CommandSetGenerator(objects).buildCommandSet();
+        if (format == 0) {
+            QCOMPARE(output.first, CommandSetGenerator::formatRawText(entries, comments));
+            QCOMPARE(output.second, CommandSetGenerator::rawCommandBytes(entries));
+        } else {
+            QCOMPARE(output.first, CommandSetGenerator::formatCommandText(entries, format == 2, comments));
+            QVERIFY(output.second.isEmpty());
+        }
+        QVERIFY(warnings.isEmpty());
+    }
+
+    void viewReportsWhatWasLeftOut()
+    {
+        const QString name = QString(117, 'f') + ".ttf"; // a 124-byte module path
+        QVERIFY(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", flash + "/" + name));
+        QCOMPARE(gfxttf_LoadSlot(2, 0, ("a:/" + name).toUtf8().constData()), uint32_t(0));
+        button("goB")->click();
+        gfxttf_UnloadSlot(2);
+        QCOMPARE(warnings.value(0), QStringLiteral("Command Set Incomplete"));
+        QVERIFY2(warnings.value(1).contains("Font slot 2"), qPrintable(warnings.value(1)));
+        QVERIFY(!CommandSetGenerator::rawCommandBytes(CommandSetGenerator(objects).buildCommandSet()).isEmpty());
+    }
+
+    // One packet per entry, each exactly as generated; failures are counted and told.
+    void sendCommands_data()
+    {
+        QTest::addColumn<bool>("faults");
+        QTest::newRow("all answered") << false;
+        QTest::newRow("refused and unanswered entries") << true;
+    }
+    void sendCommands()
+    {
+        QFETCH(bool, faults);
+        QVERIFY(objects->addObject(15));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        if (faults) {
+            sim->setHandler(6, [](const SimFrame &, QList<QByteArray> &) {});
+            sim->setHandler(0x28, [](const SimFrame &request, QList<QByteArray> &out) {
+                out.append(request.data.startsWith(char(19)) ? SimModule::errorFrame(0x28, 19, SimErrorInvalidLength)
+                                                             : SimModule::frame(0x68, QByteArray()));
+            });
+        }
+        button("sendCommandsPB")->click();
+        QVERIFY(!frame->isBusy());
+        QVERIFY(window->isEnabled());
+
+        const QList<CommandSetEntry> entries = CommandSetGenerator(objects).buildCommandSet();
+        QList<SimFrame> frames = sim->receivedFrames();
+        frames.removeIf([](const SimFrame &f) { return f.command <= 1; });
+        QCOMPARE(frames.size(), entries.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(frames[i].command, entries[i].command);
+            QCOMPARE(frames[i].data, QByteArray(reinterpret_cast<const char *>(entries[i].data), entries[i].data_length));
+        }
+        QVERIFY(sim->receivedBytes().contains(CommandSetGenerator::rawCommandBytes(entries)) || faults);
+
+        const QStringList log = logLines();
+        if (!faults) {
+            QCOMPARE(log.value(0), QString("send complete: %1 packets sent").arg(entries.size()));
+            QVERIFY(warnings.isEmpty());
+            return;
+        }
+        QCOMPARE(log.value(0), QString("send failed: 2 of %1 packets failed").arg(entries.size()));
+        QCOMPARE(warnings.value(0), QStringLiteral("Send Failed"));
+        QVERIFY(warnings.value(1).startsWith(QString("2 of %1 commands").arg(entries.size())));
     }
 
 private:
@@ -444,7 +538,9 @@ private:
     std::unique_ptr<SimModule> sim;
     std::unique_ptr<QTemporaryDir> root;
     std::unique_ptr<QWidget> window;
+    HVGfxObjects *objects = nullptr;
     CommandSetCreationFrame *frame = nullptr;
+    QPair<QString, QByteArray> output;
     QString portPath;
     QString flash;
     QString card;
