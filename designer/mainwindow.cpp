@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "aboutdialog.h"
+#include "colour565.h"
 #include "commandsetcreationframe.h"
 #include "datalocationform.h"
 #include "fontpickerdialog.h"
@@ -25,31 +26,9 @@
 
 namespace {
 
-// Object type codes behind the add buttons.
-enum : int
-{
-    TypeTrueTypeText = 10,
-    TypeVideo = 11,
-    TypeImage = 12,
-    TypeSketch = 14,
-    TypeButton = 15,
-    TypeSlider = 16,
-    TypeNumberEdit = 17,
-    TypeCheckbox = 18,
-    TypeProgressBar = 19,
-    TypeHistogram = 20
-};
-
 // The screen's 480 x 128 pixels and a margin of 30 around them, for "Fill Window".
 constexpr double FillWidth = 510.0;
 constexpr double FillHeight = 158.0;
-
-QColor colorFrom565(uint16_t c) { return QColor((c >> 8) & 0xF8, (c >> 3) & 0xFC, (c << 3) & 0xF8); }
-
-uint16_t colorTo565(const QColor &color)
-{
-    return uint16_t(((color.red() >> 3) << 11) | ((color.green() >> 2) << 5) | (color.blue() >> 3));
-}
 
 } // namespace
 
@@ -119,16 +98,16 @@ MainWindow::~MainWindow() { delete ui; }
 
 // --- objects -------------------------------------------------------------------------------
 
-void MainWindow::on_addVideoPB_clicked() { objects->addObject(TypeVideo); }
-void MainWindow::on_addImagePB_clicked() { objects->addObject(TypeImage); }
-void MainWindow::on_addTTFPB_clicked() { objects->addObject(TypeTrueTypeText); }
-void MainWindow::on_addSketchPB_clicked() { objects->addObject(TypeSketch); }
-void MainWindow::on_addButtonPB_clicked() { objects->addObject(TypeButton); }
-void MainWindow::on_addSliderPB_clicked() { objects->addObject(TypeSlider); }
-void MainWindow::on_addNumEditPB_clicked() { objects->addObject(TypeNumberEdit); }
-void MainWindow::on_addCheckboxPB_clicked() { objects->addObject(TypeCheckbox); }
-void MainWindow::on_addProgressBarPB_clicked() { objects->addObject(TypeProgressBar); }
-void MainWindow::on_addHistogramPB_clicked() { objects->addObject(TypeHistogram); }
+void MainWindow::on_addVideoPB_clicked() { objects->addObject(GFX_OBJ_VIDEO); }
+void MainWindow::on_addImagePB_clicked() { objects->addObject(GFX_OBJ_IMAGE); }
+void MainWindow::on_addTTFPB_clicked() { objects->addObject(GFX_OBJ_TTF); }
+void MainWindow::on_addSketchPB_clicked() { objects->addObject(GFX_OBJ_SKETCH); }
+void MainWindow::on_addButtonPB_clicked() { objects->addObject(GFX_OBJ_BUTTON); }
+void MainWindow::on_addSliderPB_clicked() { objects->addObject(GFX_OBJ_SLIDER); }
+void MainWindow::on_addNumEditPB_clicked() { objects->addObject(GFX_OBJ_NUMEDIT); }
+void MainWindow::on_addCheckboxPB_clicked() { objects->addObject(GFX_OBJ_CHECKBOX); }
+void MainWindow::on_addProgressBarPB_clicked() { objects->addObject(GFX_OBJ_PROGRESSBAR); }
+void MainWindow::on_addHistogramPB_clicked() { objects->addObject(GFX_OBJ_HISTOGRAM); }
 
 void MainWindow::on_displayTW_currentChanged(int index) { setSimulationMode(index != 0); }
 
@@ -280,9 +259,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == ui->backgroundColorL || watched == ui->backgroundColorSwatchL)
         && event->type() == QEvent::MouseButtonPress) {
-        const QColor chosen = pickColor(colorFrom565(objects->scene->backgroundColor));
+        const QColor chosen = pickColor(expandRgb565(objects->scene->backgroundColor));
         if (chosen.isValid()) {
-            objects->scene->backgroundColor = colorTo565(chosen);
+            objects->scene->backgroundColor = reduceToRgb565(chosen);
             updateBackgroundSwatch();
             objects->scene->update();
         }
@@ -293,11 +272,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::updateBackgroundSwatch()
 {
-    const QColor color = colorFrom565(objects->scene->backgroundColor);
-    const QString text = QStringLiteral("#%1%2%3")
-                             .arg(color.red(), 2, 16, QLatin1Char('0'))
-                             .arg(color.green(), 2, 16, QLatin1Char('0'))
-                             .arg(color.blue(), 2, 16, QLatin1Char('0'));
+    const QString text = expandRgb565(objects->scene->backgroundColor).name();
     ui->backgroundColorL->setText(text);
     ui->backgroundColorSwatchL->setStyleSheet(
         QStringLiteral("background-color:%1; border:1px solid darkgray;").arg(text));
@@ -366,7 +341,7 @@ void MainWindow::showFontSlotName(int index)
 void MainWindow::renderTextObjects()
 {
     for (HVGfxObject *object : objects->designList) {
-        if (int(object->record.type) == TypeTrueTypeText)
+        if (object->record.type == GFX_OBJ_TTF)
             object->rebuildBuffer();
     }
     objects->scene->update();
