@@ -1,0 +1,115 @@
+#ifndef COMMANDSETCREATIONFRAME_H
+#define COMMANDSETCREATIONFRAME_H
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "connectpingtest.h"
+#include "hvpacket.h"
+#include "serialportenumerator.h"
+#include "uploadconfirmdialog.h"
+
+class HVGfxObjects;
+class PacketLogDialog;
+class PacketLogFrame;
+class QTimer;
+class hvPacketInterface;
+
+namespace Ui {
+class CommandSetCreationFrame;
+}
+
+// The panel that shows and saves the command set of the design, connects to a module, sends
+// the command set to it one packet per entry and uploads the two drive folders. Every request
+// waits for its reply on the GUI thread with the event loop running; while one waits, Connect,
+// Disconnect, Send and Upload are refused, so nothing pulls the port out from under the wait.
+class CommandSetCreationFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RequestTimeoutMs = 2000;
+    static constexpr int PortListIntervalMs = 1000;
+    // A write command carries its sub-command and at most this many file bytes.
+    static constexpr int MaxWriteBlock = HV_PACKET_MAX_DATA - 1;
+    // An open command carries its sub-command and option before the path.
+    static constexpr int MaxModulePathBytes = HV_PACKET_MAX_DATA - 2;
+
+    CommandSetCreationFrame(HVGfxObjects *objects, QWidget *parent = nullptr);
+    ~CommandSetCreationFrame() override;
+
+    void setStorageDirs(const QString &obFlash, const QString &microSD);
+    // True while a request waits for its reply or a send or upload runs.
+    bool isBusy() const { return busy; }
+
+    // Seams for tests: the command output dialog, the upload confirmation (true to upload) and
+    // the box that reports a command set, send or upload that is not complete.
+    std::function<void(const QString &text, const QByteArray &rawBytes)> showOutput;
+    std::function<bool(const QString &obFlash, const QString &microSD, const StorageInfo &flashInfo,
+                       const StorageInfo &microSDInfo)>
+        confirmUpload;
+    std::function<void(const QString &title, const QString &text)> showWarning;
+
+private slots:
+    void on_goB_clicked();
+    void on_sendCommandsPB_clicked();
+    void on_portConnectPB_clicked();
+    void on_uploadFilesPB_clicked();
+
+public slots:
+    void updatePortList();
+    void sendPacket(hvPacket_t packet);
+    void onPacketReady(qulonglong count);
+    void refreshModuleInfo();
+    void pingTestComplete();
+
+private:
+    // Files done and the first failure of one upload.
+    struct UploadTally
+    {
+        int uploaded = 0;
+        QString failure;
+    };
+    // Marks the frame busy for its lifetime; the outermost one runs a version request that
+    // had to wait.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(CommandSetCreationFrame *frame);
+        ~BusyScope();
+
+    private:
+        CommandSetCreationFrame *frame;
+        bool outermost;
+    };
+
+    void setConnected(bool connected);
+    void reportLeftOut(const QStringList &refused);
+    StorageInfo queryStorageInfo(int drive);
+    bool uploadDataDirectory(const QString &folder, const QString &drive, UploadTally *tally);
+    bool uploadFile(const QString &hostPath, const QString &modulePath, QString *failure);
+    // Sends and waits by the frame's rule and logs request and reply; returns the result.
+    int request(hvPacket_t *packet, hvPacket_t *reply);
+    int fileCommand(const QByteArray &data, hvPacket_t *reply);
+    void logLine(const QString &text);
+    void beginLongJob();
+    void endLongJob();
+
+    Ui::CommandSetCreationFrame *ui;
+    HVGfxObjects *objects;
+    SerialPortEnumerator portEnumerator;
+    hvPacketInterface *packetInterface = nullptr;
+    QTimer *portListTimer = nullptr;
+    PacketLogFrame *packetLog = nullptr;
+    PacketLogDialog *packetLogDialog = nullptr;
+    ModulePingTest *pingTest = nullptr;
+    QString obFlash;
+    QString microSD;
+    bool busy = false;
+    bool versionPending = false;
+};
+
+#endif

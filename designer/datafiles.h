@@ -1,0 +1,26 @@
+/* datafiles.h - the files of a host folder that stands for one of the module's drives, walked
+   the same way for the upload and for the list the user confirms before it.
+
+   Regular files only, hidden ones and those of hidden folders left out, symbolic links to
+   folders not followed; the order is the file system's. */
+#ifndef DATAFILES_H
+#define DATAFILES_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct DataFile
+{
+    QString hostPath;
+    QString relativePath; // from the folder, with "/" between folder names
+    qint64 size = 0;
+};
+
+// An empty folder name or a folder that does not exist gives no files.
+QList<DataFile> listDataFiles(const QString &folder);
+
+// "a:" and "fonts/big.ttf" give "a:/fonts/big.ttf".
+QString moduleFilePath(const QString &drive, const QString &relativePath);
+
+#endif

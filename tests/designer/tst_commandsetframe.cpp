@@ -1,0 +1,553 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+#include "commandsetcreationframe.h"
+#include "commandsetgenerator.h"
+#include "packetlogdialog.h"
+#include "designertestfiles.h"
+#include "gfxttf.h"
+#include "hvgfxobjects.h"
+#include "pngdump.h"
+#include "serialportenumerator.h"
+#include "simmodule.h"
+
+namespace {
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char(i * 31 + seed));
+    return bytes;
+}
+
+// The module's view of the designer's requests, one line each: "query 0", "clear",
+// "open a:/x.bin", "write 123", "close", "version", "ping".
+QStringList operations(const SimModule &sim)
+{
+    QStringList ops;
+    for (const SimFrame &frame : sim.receivedFrames()) {
+        const QByteArray &d = frame.data;
+        if (frame.command == 0)
+            ops << "ping";
+        else if (frame.command == 1)
+            ops << "version";
+        else if (frame.command == 6)
+            ops << "clear";
+        else if (frame.command == 0x27 && d.size() == 2 && d[0] == 7)
+            ops << QString("query %1").arg(int(d[1]));
+        else if (frame.command == 0x27 && d.size() > 2 && d[0] == 0 && d[1] == 2)
+            ops << "open " + QString::fromLatin1(d.mid(2));
+        else if (frame.command == 0x27 && d == QByteArray(2, '\0'))
+            ops << "close";
+        else if (frame.command == 0x27 && d.size() >= 1 && d[0] == 3)
+            ops << QString("write %1").arg(d.size() - 1);
+        else
+            ops << QString("command %1 %2").arg(frame.command).arg(QString(d.toHex()));
+    }
+    return ops;
+}
+
+QStringList withoutPings(QStringList ops)
+{
+    ops.removeAll("ping");
+    ops.removeAll("version");
+    return ops;
+}
+
+// The file writes of one upload as the module should see them: open, blocks of 123 bytes
+// (the last one shorter), close.
+QStringList fileOperations(const QString &modulePath, int size)
+{
+    QStringList ops { "open " + modulePath };
+    for (int at = 0; at < size; at += 123)
+        ops << QString("write %1").arg(qMin(123, size - at));
+    ops << "close";
+    return ops;
+}
+
+} // namespace
+
+class TestCommandSetFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        sim.reset(new SimModule);
+        QVERIFY(sim->isValid());
+        root.reset(new QTemporaryDir);
+        QVERIFY(QDir().mkpath(root->filePath("dev")));
+        portPath = root->filePath("dev/ttyHV0");
+        QVERIFY(QFile::link(sim->devicePath(), portPath));
+        SerialPortEnumerator::setRootPath(root->path());
+        SerialPortEnumerator::setModelLookup([](const QString &) { return QString(); });
+
+        flash = root->filePath("obflash");
+        card = root->filePath("microsd");
+        QVERIFY(QDir().mkpath(flash));
+        QVERIFY(QDir().mkpath(card));
+
+        window.reset(new QWidget);
+        objects = new HVGfxObjects(window.get(), new QTableView(window.get()));
+        objects->setStorageDirs(flash, card);
+        frame = new CommandSetCreationFrame(objects, window.get());
+        frame->setStorageDirs(flash, card);
+        frame->confirmUpload = [this](const QString &, const QString &, const StorageInfo &a, const StorageInfo &b) {
+            confirmed = { a, b };
+            return confirmAnswer;
+        };
+        frame->showWarning = [this](const QString &title, const QString &text) { warnings << title << text; };
+        frame->showOutput = [this](const QString &text, const QByteArray &rawBytes) { output = { text, rawBytes }; };
+        confirmAnswer = true;
+        confirmed.clear();
+        warnings.clear();
+        window->show();
+    }
+    void cleanup()
+    {
+        window.reset();
+        sim.reset();
+        SerialPortEnumerator::setRootPath(QString());
+        SerialPortEnumerator::setModelLookup(nullptr);
+        root.reset();
+    }
+
+    void connectNeedsAPortThatOpens()
+    {
+        QVERIFY(QFile::link(root->filePath("nothing-here"), root->filePath("dev/ttyHV9")));
+        frame->updatePortList();
+        QCOMPARE(ports()->itemText(0), QStringLiteral("select port..."));
+        QCOMPARE(ports()->currentIndex(), 0);
+        connectButton()->click();
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+
+        ports()->setCurrentIndex(ports()->findData(root->filePath("dev/ttyHV9")));
+        connectButton()->click();
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+        QVERIFY(!frame->findChild<PacketLogDialog *>());
+        QVERIFY(ports()->isEnabled());
+        QVERIFY(!button("uploadFilesPB")->isEnabled());
+        QVERIFY(!button("sendCommandsPB")->isEnabled());
+
+        // The list keeps the chosen port through a refresh.
+        frame->updatePortList();
+        QCOMPARE(ports()->currentData().toString(), root->filePath("dev/ttyHV9"));
+    }
+
+    void versionLabel_data()
+    {
+        QTest::addColumn<QString>("versionText");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("pings");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("valid") << "HVX071:h1.0,f1.3" << false << 1 << "HVX071:h1.0,f1.3";
+        QTest::newRow("rejected") << "<b>garbage</b>" << false << 1 << "unknown (<b>garbage</b>)";
+        QTest::newRow("silent") << "" << true << 20 << "N/A";
+    }
+    void versionLabel()
+    {
+        QFETCH(QString, versionText);
+        QFETCH(bool, silent);
+        QFETCH(int, pings);
+        QFETCH(QString, label);
+        sim->setVersionText(versionText);
+        sim->setSilent(silent);
+        version()->setText("before");
+        QVERIFY(connectToModule());
+        QCOMPARE(sim->frameCount(0), pings);
+        QCOMPARE(sim->receivedFrames().first().data, QByteArray("init ping #1"));
+        QCOMPARE(sim->frameCount(1), 1);
+        QCOMPARE(version()->text(), label);
+        QCOMPARE(version()->textFormat(), Qt::PlainText);
+        QCOMPARE(connectButton()->text(), QStringLiteral("Disconnect From Module"));
+        QVERIFY(!ports()->isEnabled());
+        QVERIFY(frame->findChild<PacketLogDialog *>()->isVisible());
+
+        connectButton()->click();
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+        QVERIFY(!frame->findChild<PacketLogDialog *>());
+        QCOMPARE(version()->text(), label);
+    }
+
+    void disconnectDuringPingTest()
+    {
+        sim->setSilent(true);
+        selectPort();
+        connectButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim->frameCount(0) >= 2, 5000);
+        connectButton()->click();
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+        const int pings = sim->frameCount(0);
+        QTest::qWait(500);
+        QCOMPARE(sim->frameCount(0), pings);
+        QCOMPARE(sim->frameCount(1), 0);
+    }
+
+    void uploadSendsEveryFile()
+    {
+        const QMap<QString, QByteArray> files {
+            { "a:/big.bin", pattern(300, 1) },
+            { "a:/img/pic.png", pattern(246, 2) },
+            { "a:/empty.txt", QByteArray() },
+            { "b:/card.txt", pattern(10, 3) },
+        };
+        for (auto it = files.begin(); it != files.end(); ++it)
+            QVERIFY(writeFile((it.key().startsWith("a:") ? flash : card) + it.key().mid(2), it.value()));
+        QVERIFY(writeFile(flash + "/.hidden", "not sent"));
+        QVERIFY(writeFile(sim->fileStore().driveFolder(SimFileStore::DriveA) + "/old.bin", QByteArray(1000, 'x')));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+
+        button("uploadFilesPB")->click();
+        QVERIFY(!frame->isBusy());
+        QVERIFY(window->isEnabled());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+
+        QCOMPARE(confirmed.size(), 2);
+        QVERIFY(confirmed[0].valid && confirmed[1].valid);
+        QCOMPARE(confirmed[0].total, SimFileStore::DefaultCapacityA);
+        QCOMPARE(confirmed[0].free, SimFileStore::DefaultCapacityA - 1000);
+        QCOMPARE(confirmed[1].total, SimFileStore::DefaultCapacityB);
+
+        // Queries, clear display, then every file of "a:" and last those of "b:", each opened,
+        // written in blocks and closed.
+        QStringList ops = withoutPings(operations(*sim));
+        QCOMPARE(ops.mid(0, 3), QStringList({ "query 0", "query 1", "clear" }));
+        ops = ops.mid(3);
+        QStringList opened;
+        while (!ops.isEmpty()) {
+            QVERIFY2(ops.first().startsWith("open "), qPrintable(ops.first()));
+            const QString path = ops.first().mid(5);
+            QVERIFY2(files.contains(path), qPrintable(path));
+            const QStringList expected = fileOperations(path, int(files[path].size()));
+            QCOMPARE(ops.mid(0, expected.size()), expected);
+            ops = ops.mid(expected.size());
+            opened << path;
+        }
+        QCOMPARE(opened.size(), files.size());
+        QCOMPARE(opened.last(), QStringLiteral("b:/card.txt"));
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            QFile stored(sim->fileStore().hostPath(it.key()));
+            QVERIFY(stored.open(QIODevice::ReadOnly));
+            QCOMPARE(stored.readAll(), it.value());
+        }
+        const QStringList log = logLines();
+        QVERIFY(log.contains("uploaded: a:/img/pic.png"));
+        QCOMPARE(log.first(), QStringLiteral("upload complete: 4 files uploaded"));
+        auto *logTable = frame->findChild<PacketLogDialog *>()->findChild<QTableWidget *>("packetFlowTW");
+        QTRY_VERIFY(logTable->updatesEnabled());
+        QVERIFY(!saveScreenshot(frame->findChild<PacketLogDialog *>(), "designer_packetlogdialog").isEmpty());
+        QVERIFY(!saveScreenshot(frame, "designer_commandsetframe").isEmpty());
+    }
+
+    // Each failure stops the upload, closes a module file that may be open, skips "b:" and
+    // tells the user how far it got.
+    void uploadFailures_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("failedOp");
+        QTest::addColumn<bool>("closeFollows");
+        QTest::addColumn<QString>("logPrefix");
+        QTest::addColumn<int>("uploaded");
+        QTest::newRow("open refused") << int(SimFileStore::Open) << 1 << int(SimErrorFileNotWritten) << "open"
+                                      << false << "file select failed: a:/" << 1;
+        QTest::newRow("open unanswered") << int(SimFileStore::Open) << 0 << int(SimFileStore::NoReply) << "open"
+                                         << true << "file select failed: a:/" << 0;
+        QTest::newRow("write refused") << int(SimFileStore::Write) << 2 << int(SimErrorStorageFull) << "write"
+                                       << true << "write failed: a:/" << 0;
+        QTest::newRow("write unanswered") << int(SimFileStore::Write) << 0 << int(SimFileStore::NoReply) << "write"
+                                          << true << "write failed: a:/" << 0;
+    }
+    void uploadFailures()
+    {
+        QFETCH(int, op);
+        QFETCH(int, after);
+        QFETCH(int, code);
+        QFETCH(QString, failedOp);
+        QFETCH(bool, closeFollows);
+        QFETCH(QString, logPrefix);
+        QFETCH(int, uploaded);
+        // Both flash files are long enough for three writes, so the first one fails either way.
+        QVERIFY(writeFile(flash + "/one.bin", pattern(300, 1)));
+        QVERIFY(writeFile(flash + "/two.bin", pattern(300, 2)));
+        QVERIFY(writeFile(card + "/card.txt", pattern(10, 3)));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        sim->fileStore().setFault(SimFileStore::Op(op), after, uint8_t(code));
+
+        button("uploadFilesPB")->click();
+
+        QStringList ops = withoutPings(operations(*sim));
+        QVERIFY2(ops.filter("b:").isEmpty(), qPrintable(ops.join(", ")));
+        QCOMPARE(ops.last() == "close", closeFollows);
+        if (closeFollows)
+            ops.removeLast();
+        QVERIFY2(ops.last().startsWith(failedOp), qPrintable(ops.join(", ")));
+        QCOMPARE(ops.filter("open").size(), uploaded + 1);
+
+        const QStringList log = logLines();
+        QVERIFY2(log.value(1).startsWith(logPrefix), qPrintable(log.join('\n')));
+        QCOMPARE(log.value(0), QString("upload failed: %1 of 3 files uploaded").arg(uploaded));
+        QCOMPARE(warnings.value(0), QStringLiteral("Upload Failed"));
+        QVERIFY2(warnings.value(1).startsWith(QString("%1 of 3 files were uploaded").arg(uploaded)),
+                 qPrintable(warnings.value(1)));
+        QVERIFY(warnings.value(1).contains(log.value(1)));
+        QVERIFY(window->isEnabled());
+        QVERIFY(!frame->isBusy());
+    }
+
+    void uploadRefusesPathsTheModuleCannotTake_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("logPrefix");
+        QTest::newRow("longer than the open command holds") << QString(120, 'n') << "path too long: a:/nnn";
+        QTest::newRow("not Latin-1") << QString::fromUtf8("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt") << "path not Latin-1: a:/";
+    }
+    void uploadRefusesPathsTheModuleCannotTake()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, logPrefix);
+        QVERIFY(writeFile(flash + "/" + name, "data"));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        button("uploadFilesPB")->click();
+        QCOMPARE(withoutPings(operations(*sim)), QStringList({ "query 0", "query 1", "clear" }));
+        QVERIFY2(logLines().value(1).startsWith(logPrefix), qPrintable(logLines().join('\n')));
+        QVERIFY(warnings.value(1).startsWith("0 of 1 files were uploaded"));
+    }
+
+    // The ping test asks for the version while an upload waits: the version request follows
+    // once the upload is over, instead of being refused or cutting in.
+    void versionRequestWaitsForUpload()
+    {
+        QVERIFY(writeFile(flash + "/one.bin", pattern(300, 1)));
+        sim->setReplyDelay(300);
+        selectPort();
+        connectButton()->click();
+        button("uploadFilesPB")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(version()->text(), sim->versionText(), 15000);
+        QStringList ops = operations(*sim);
+        ops.removeAll("ping");
+        QCOMPARE(ops.last(), QStringLiteral("version"));
+        QCOMPARE(ops.filter("version").size(), 1);
+        QCOMPARE(ops.first(), QStringLiteral("query 0"));
+        QVERIFY(warnings.isEmpty());
+    }
+
+    void uploadWithoutCapacityOrConfirmation()
+    {
+        QVERIFY(writeFile(flash + "/one.bin", "data"));
+        sim->fileStore().setDriveFolder(SimFileStore::DriveB, QString());
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        confirmAnswer = false;
+        button("uploadFilesPB")->click();
+        QCOMPARE(confirmed.size(), 2);
+        QVERIFY(confirmed[0].valid);
+        QVERIFY(!confirmed[1].valid);
+        QCOMPARE(withoutPings(operations(*sim)), QStringList({ "query 0", "query 1" }));
+        QVERIFY(warnings.isEmpty());
+    }
+
+    // While a request waits for its reply the event loop runs; a Disconnect, Upload or Connect
+    // pressed then is refused instead of pulling the port out from under the wait.
+    void refusedWhileWaiting_data()
+    {
+        QTest::addColumn<QString>("wait");
+        QTest::newRow("version request") << "version";
+        QTest::newRow("storage query") << "query";
+        QTest::newRow("clear display") << "clear";
+        QTest::newRow("file write") << "write";
+    }
+    void refusedWhileWaiting()
+    {
+        QFETCH(QString, wait);
+        QVERIFY(writeFile(flash + "/one.bin", pattern(200, 1)));
+        auto ignore = [](const SimFrame &, QList<QByteArray> &) {};
+        if (wait == "version")
+            sim->setHandler(1, ignore);
+        if (wait == "query") {
+            SimModule *module = sim.get();
+            sim->setHandler(0x27, [module](const SimFrame &request, QList<QByteArray> &out) {
+                if (!request.data.startsWith(char(7)))
+                    module->fileStore().handle(request, out);
+            });
+        }
+        if (wait == "clear")
+            sim->setHandler(6, ignore);
+        if (wait == "write")
+            sim->fileStore().setFault(SimFileStore::Write, 0, SimFileStore::NoReply);
+
+        int refusals = 0;
+        QTimer presser;
+        presser.setInterval(250);
+        connect(&presser, &QTimer::timeout, this, [&] {
+            if (!frame->isBusy())
+                return;
+            ++refusals;
+            QMetaObject::invokeMethod(frame, "on_portConnectPB_clicked");
+            QMetaObject::invokeMethod(frame, "on_uploadFilesPB_clicked");
+            QMetaObject::invokeMethod(frame, "on_sendCommandsPB_clicked");
+        });
+        presser.start();
+
+        selectPort();
+        connectButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim->frameCount(1) == 1 && !frame->isBusy(), 15000);
+        if (wait != "version")
+            button("uploadFilesPB")->click();
+        presser.stop();
+
+        QVERIFY(refusals > 0);
+        QCOMPARE(connectButton()->text(), QStringLiteral("Disconnect From Module"));
+        QCOMPARE(withoutPings(operations(*sim)).filter("query 0").size(), wait == "version" ? 0 : 1);
+        QVERIFY(!frame->isBusy());
+        connectButton()->click();
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+    }
+
+    void viewCommands_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("comments");
+        QTest::newRow("raw") << 0 << false;
+        QTest::newRow("raw with comments") << 0 << true;
+        QTest::newRow("decimal") << 1 << false;
+        QTest::newRow("hexadecimal with comments") << 2 << true;
+    }
+    void viewCommands()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, comments);
+        QVERIFY(objects->addObject(15));
+        frame->findChild<QComboBox *>("dataFormatGB")->setCurrentIndex(format);
+        frame->findChild<QCheckBox *>("commandCommentsCB")->setChecked(comments);
+        button("goB")->click();
+        const QList<CommandSetEntry> entries = CommandSetGenerator(objects).buildCommandSet();
+        if (format == 0) {
+            QCOMPARE(output.first, CommandSetGenerator::formatRawText(entries, comments));
+            QCOMPARE(output.second, CommandSetGenerator::rawCommandBytes(entries));
+        } else {
+            QCOMPARE(output.first, CommandSetGenerator::formatCommandText(entries, format == 2, comments));
+            QVERIFY(output.second.isEmpty());
+        }
+        QVERIFY(warnings.isEmpty());
+    }
+
+    void viewReportsWhatWasLeftOut()
+    {
+        const QString name = QString(117, 'f') + ".ttf"; // a 124-byte module path
+        QVERIFY(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", flash + "/" + name));
+        QCOMPARE(gfxttf_LoadSlot(2, 0, ("a:/" + name).toUtf8().constData()), uint32_t(0));
+        button("goB")->click();
+        gfxttf_UnloadSlot(2);
+        QCOMPARE(warnings.value(0), QStringLiteral("Command Set Incomplete"));
+        QVERIFY2(warnings.value(1).contains("Font slot 2"), qPrintable(warnings.value(1)));
+        QVERIFY(!CommandSetGenerator::rawCommandBytes(CommandSetGenerator(objects).buildCommandSet()).isEmpty());
+    }
+
+    // One packet per entry, each exactly as generated; failures are counted and told.
+    void sendCommands_data()
+    {
+        QTest::addColumn<bool>("faults");
+        QTest::newRow("all answered") << false;
+        QTest::newRow("refused and unanswered entries") << true;
+    }
+    void sendCommands()
+    {
+        QFETCH(bool, faults);
+        QVERIFY(objects->addObject(15));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        if (faults) {
+            sim->setHandler(6, [](const SimFrame &, QList<QByteArray> &) {});
+            sim->setHandler(0x28, [](const SimFrame &request, QList<QByteArray> &out) {
+                out.append(request.data.startsWith(char(19)) ? SimModule::errorFrame(0x28, 19, SimErrorInvalidLength)
+                                                             : SimModule::frame(0x68, QByteArray()));
+            });
+        }
+        button("sendCommandsPB")->click();
+        QVERIFY(!frame->isBusy());
+        QVERIFY(window->isEnabled());
+
+        const QList<CommandSetEntry> entries = CommandSetGenerator(objects).buildCommandSet();
+        QList<SimFrame> frames = sim->receivedFrames();
+        frames.removeIf([](const SimFrame &f) { return f.command <= 1; });
+        QCOMPARE(frames.size(), entries.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(frames[i].command, entries[i].command);
+            QCOMPARE(frames[i].data, QByteArray(reinterpret_cast<const char *>(entries[i].data), entries[i].data_length));
+        }
+        QVERIFY(sim->receivedBytes().contains(CommandSetGenerator::rawCommandBytes(entries)) || faults);
+
+        const QStringList log = logLines();
+        if (!faults) {
+            QCOMPARE(log.value(0), QString("send complete: %1 packets sent").arg(entries.size()));
+            QVERIFY(warnings.isEmpty());
+            return;
+        }
+        QCOMPARE(log.value(0), QString("send failed: 2 of %1 packets failed").arg(entries.size()));
+        QCOMPARE(warnings.value(0), QStringLiteral("Send Failed"));
+        QVERIFY(warnings.value(1).startsWith(QString("2 of %1 commands").arg(entries.size())));
+    }
+
+private:
+    QComboBox *ports() { return frame->findChild<QComboBox *>("portCB"); }
+    QPushButton *button(const char *name) { return frame->findChild<QPushButton *>(name); }
+    QPushButton *connectButton() { return button("portConnectPB"); }
+    QLabel *version() { return frame->findChild<QLabel *>("moduleVersionL"); }
+
+    void selectPort()
+    {
+        frame->updatePortList();
+        ports()->setCurrentIndex(ports()->findData(portPath));
+    }
+
+    // Connects and waits until the ping test and the version request are over.
+    bool connectToModule()
+    {
+        selectPort();
+        connectButton()->click();
+        if (connectButton()->text() != QLatin1String("Disconnect From Module"))
+            return false;
+        return QTest::qWaitFor([this] { return sim->frameCount(1) == 1 && !frame->isBusy(); }, 15000);
+    }
+
+    // The information lines of the packet log, newest first.
+    QStringList logLines()
+    {
+        QStringList lines;
+        auto *table = frame->findChild<PacketLogDialog *>()->findChild<QTableWidget *>("packetFlowTW");
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->columnSpan(row, 0) > 1)
+                lines << table->item(row, 0)->text();
+        }
+        return lines;
+    }
+
+    std::unique_ptr<SimModule> sim;
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<QWidget> window;
+    HVGfxObjects *objects = nullptr;
+    CommandSetCreationFrame *frame = nullptr;
+    QPair<QString, QByteArray> output;
+    QString portPath;
+    QString flash;
+    QString card;
+    bool confirmAnswer = true;
+    QList<StorageInfo> confirmed;
+    QStringList warnings;
+};
+
+QTEST_MAIN(TestCommandSetFrame)
+#include "tst_commandsetframe.moc"
