@@ -326,6 +326,8 @@ private slots:
         } else if (failure == "output folder") {
             output = work.path();
         }
+        // A failed run has no frames to keep and leaves no folder behind.
+        child<QCheckBox>("keepOriginalCB")->setChecked(true);
         QElapsedTimer clock;
         clock.start();
         convert(input, output);
