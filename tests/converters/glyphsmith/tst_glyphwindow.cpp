@@ -368,12 +368,13 @@ private slots:
             QVERIFY2(h.window.rect().contains(centre) && h.window.childAt(centre) == button, name);
         }
 
-        auto *region = qobject_cast<QScrollArea *>(h.charBox()->parentWidget()->parentWidget()->parentWidget());
-        QVERIFY(region);
+        auto *region = h.child<QScrollArea>("charSA");
+        QVERIFY(region && region->widget()->isAncestorOf(h.charBox()));
         const QRect shown(h.charBox()->mapTo(region->viewport(), QPoint()), h.charBox()->size());
         QCOMPARE(region->viewport()->rect().contains(shown), wholeInView);
         const QPoint last(h.charBox()->width() - 5, h.charBox()->height() - 5);
-        region->ensureVisible(last.x(), last.y(), 5, 5);
+        const QPoint lastInRegion = h.charBox()->mapTo(region->widget(), last);
+        region->ensureVisible(lastInRegion.x(), lastInRegion.y(), 5, 5);
         settleLayouts();
         QVERIFY(h.window.childAt(h.charBox()->mapTo(&h.window, last)) == h.charBox());
         const QSize cell = h.window.cellSize();
