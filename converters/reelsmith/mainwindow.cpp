@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "reelsmith/framegeometry.h"
@@ -23,6 +24,10 @@ static constexpr int DefaultFrameWidth = 244;
 static constexpr int DefaultFrameHeight = 68;
 // Found through the PATH.
 static const char MplayerProgram[] = "mplayer";
+// Where the program remembers the folder of the last conversion that kept its image frames.
+static const char SettingsOrganization[] = "Halvane";
+static const char SettingsApplication[] = "reelsmith";
+static const char KeptFramesFolderKey[] = "keptFramesFolder";
 
 namespace {
 // Keeps the wait cursor up for the length of a conversion, whichever way it ends.
@@ -39,8 +44,8 @@ MainWindow::MainWindow(QWidget *parent)
 {
     ui->setupUi(this);
     showWarning = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
-    chooseFramesFolder = [this]() {
-        return QFileDialog::getExistingDirectory(this, tr("Select Image Frame Folder"));
+    chooseFramesFolder = [this](const QString &title, const QString &startFolder) {
+        return QFileDialog::getExistingDirectory(this, title, startFolder);
     };
 }
 
@@ -85,11 +90,21 @@ void MainWindow::fail(const QString &statusLine, const QString &title, const QSt
     showWarning(title, text);
 }
 
+// The folder the last kept conversion left its frames in while it is there; otherwise the
+// temporary directory, under which every conversion's own folder lies.
+QString MainWindow::framesFolderToOffer() const
+{
+    const QSettings settings{QLatin1String(SettingsOrganization), QLatin1String(SettingsApplication)};
+    const QString kept = settings.value(QLatin1String(KeptFramesFolderKey)).toString();
+    return !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::tempPath();
+}
+
 void MainWindow::doConvert()
 {
     QString framesFolder;
     if (ui->useExistingCB->isChecked()) {
-        framesFolder = chooseFramesFolder();
+        framesFolder = chooseFramesFolder(tr("Select Kept Image Frame Folder (the one holding out00000001)"),
+                                          framesFolderToOffer());
         if (framesFolder.isEmpty())
             return;
     } else if (!QFileInfo::exists(ui->inputFileLE->text())) {
@@ -163,10 +178,7 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
                  tr("Error"), tr("Can not create a folder for the image frames in %1.").arg(QDir::tempPath()));
             return;
         }
-        ownFolder.setAutoRemove(!keepFrames);
         framesFolder = ownFolder.path();
-        if (keepFrames)
-            status(tr("Image frame files are kept in: %1").arg(framesFolder));
         if (!runMplayer(framesFolder))
             return;
     }
@@ -181,11 +193,25 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
                 "that mplayer can read."));
         return;
     }
+    // Named at the end, beside the outcome, where the user reads it.
+    const bool framesKept = ownFrames && keepFrames;
+    auto noteKeptFrames = [&]() {
+        if (framesKept)
+            status(tr("Image frame files are kept in: %1").arg(framesFolder));
+    };
+    if (framesKept) {
+        ownFolder.setAutoRemove(false);
+        if (ui->keepOriginalCB->isChecked()) {
+            QSettings settings{QLatin1String(SettingsOrganization), QLatin1String(SettingsApplication)};
+            settings.setValue(QLatin1String(KeptFramesFolderKey), framesFolder);
+        }
+    }
 
     const int turns = ui->rotateCB->currentIndex();
     const auto mode = ResizeMode(ui->resizeAlignCB->currentIndex());
     const bool negative = ui->negativeCB->currentIndex() == 1;
     auto writeFailed = [&]() {
+        noteKeptFrames();
         fail(tr("Error: Can not write the output file: %1").arg(output->errorString()), tr("Output file..."),
              tr("Can not write the output file:\n%1").arg(output->errorString()));
     };
@@ -194,25 +220,20 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
                   ui->disableCompressionCB->isChecked());
     std::vector<uint8_t> bytes(size_t(w) * size_t(h));
     int subFolder = 1;
-    bool truncated = false;
+    QString unreadable;
     for (int n = 1;; ++n) {
         const QString path = findFrameFile(framesFolder, &subFolder, n);
         if (path.isEmpty())
             break;
         QImage picture(path);
         if (picture.isNull()) {
-            truncated = true;
             if (writer.frames == 0) {
+                noteKeptFrames();
                 fail(tr("Error: Can not load image frame %1; nothing was written.").arg(path), tr("Error"),
                      tr("Can not load image frame %1, so no video file was written.").arg(path));
                 return;
             }
-            fail(tr("Error: Can not load image frame %1; the output holds the %2 frames before it.")
-                     .arg(path)
-                     .arg(writer.frames),
-                 tr("Error"), tr("Can not load image frame %1.\nThe output file holds the %2 frames before it.")
-                                  .arg(path)
-                                  .arg(writer.frames));
+            unreadable = path;
             break;
         }
         if (ownFrames && !ui->keepOriginalCB->isChecked())
@@ -233,9 +254,18 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
     }
     if (!output->commit())
         return writeFailed();
+    noteKeptFrames();
+    if (!unreadable.isEmpty()) {
+        fail(tr("Error: Can not load image frame %1; the output holds the %2 frames before it.")
+                 .arg(unreadable)
+                 .arg(writer.frames),
+             tr("Error"), tr("Can not load image frame %1.\nThe output file holds the %2 frames before it.")
+                              .arg(unreadable)
+                              .arg(writer.frames));
+    }
     if (writer.mismatches != 0)
         status(tr("Image encoding failed, %1 frames dont match!").arg(writer.mismatches));
-    else if (!truncated)
+    else if (unreadable.isEmpty())
         status(tr("Finished conversion."));
 }
 

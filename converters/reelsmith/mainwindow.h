@@ -29,7 +29,7 @@ public:
 
     // Seams that tests answer in place of the user.
     std::function<void(const QString &title, const QString &text)> showWarning;
-    std::function<QString()> chooseFramesFolder;
+    std::function<QString(const QString &title, const QString &startFolder)> chooseFramesFolder;
     int mplayerTimeLimitMs = DefaultMplayerTimeLimitMs;
 
 public slots:
@@ -44,6 +44,7 @@ private:
     bool runMplayer(const QString &workingFolder);
     void fail(const QString &statusLine, const QString &title, const QString &text);
     void status(const QString &line);
+    QString framesFolderToOffer() const;
 
     Ui::MainWindow *ui;
 };

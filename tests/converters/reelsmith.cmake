@@ -1,4 +1,5 @@
 hv_add_qtest(tst_hvmfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/reelsmith/tst_hvmfile.cpp LIBS converters)
 hv_add_qtest(tst_framegeometry SOURCES ${CMAKE_CURRENT_LIST_DIR}/reelsmith/tst_framegeometry.cpp LIBS converters)
 hv_add_qtest(tst_reelsmithwindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/reelsmith/tst_reelsmithwindow.cpp
-             LIBS converters TIMEOUT 120)
+             ${CMAKE_CURRENT_LIST_DIR}/modalanswer.h LIBS converters TIMEOUT 120)
+target_include_directories(tst_reelsmithwindow PRIVATE ${CMAKE_CURRENT_LIST_DIR})

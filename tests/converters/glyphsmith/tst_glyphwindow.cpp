@@ -1,10 +1,15 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -13,6 +18,7 @@
 #include "glyphsmith/fontio.h"
 #include "glyphsmith/mainwindow.h"
 #include "glyphsmith/tablecell.h"
+#include "modalanswer.h"
 #include "pngdump.h"
 
 using namespace glyphsmith;
@@ -28,6 +34,11 @@ struct Harness {
     QString openName;
     int questions = 0;
 
+    const decltype(MainWindow::askFont) realAskFont = window.askFont;
+    const decltype(MainWindow::askOverwriteCustom) realAskOverwriteCustom = window.askOverwriteCustom;
+    const decltype(MainWindow::askSaveFileName) realAskSaveFileName = window.askSaveFileName;
+    const decltype(MainWindow::askOpenFileName) realAskOpenFileName = window.askOpenFileName;
+
     Harness()
     {
         window.showError = [this](const QString &message) { errors << message; };
@@ -42,6 +53,15 @@ struct Harness {
         };
         window.askSaveFileName = [this](const QString &) { return saveName; };
         window.askOpenFileName = [this](const QString &) { return openName; };
+    }
+
+    // The window's own font, question and file dialogs, for a test that answers them itself.
+    void useRealDialogs()
+    {
+        window.askFont = realAskFont;
+        window.askOverwriteCustom = realAskOverwriteCustom;
+        window.askSaveFileName = realAskSaveFileName;
+        window.askOpenFileName = realAskOpenFileName;
     }
 
     // Writes a font file that the open dialog then answers with.
@@ -86,6 +106,12 @@ struct Harness {
         window.charSelected(at.y(), at.x());
         QCOMPARE(window.selectedChar(), code);
     }
+    // Clicks where the widget shows in the window, so that the click reaches whatever a user's
+    // would: nothing, when the widget lies outside the window or under another.
+    void clickShown(QWidget *widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(window.windowHandle(), button, {}, widget->mapTo(&window, pos));
+    }
     void press(Qt::MouseButton button, QPoint pos)
     {
         QTest::mousePress(charBox(), button, {}, pos);
@@ -126,6 +152,17 @@ static qint64 peakMemoryKiB()
     }
     return -1;
 }
+
+// Runs the layout requests that a shown window's event loop would, one nesting level a round.
+static void settleLayouts()
+{
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// A full-HD screen, less what a desktop's title bar and panel take of it.
+static constexpr int ScreenLines = 1080;
+static constexpr int TitleAndTaskbarLines = 80;
 
 static int grey(const QImage &image, int x, int y)
 {
@@ -296,6 +333,246 @@ private slots:
         QVERIFY(!h.window.glyphSlot('A').custom);
         QCOMPARE(h.cell(at.y(), at.x())->text(), QStringLiteral("A"));
         QVERIFY(!h.child<QPushButton>("revertPB")->isEnabled());
+    }
+
+    // However large the font, the window keeps the size it opened with, and every button and the
+    // editor's last pixel are reached by a click in the window.
+    void windowKeepsItsSize_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("wholeInView"); // the editor shows without scrolling
+        QTest::newRow("12 pt") << 12 << true;
+        QTest::newRow("24 pt") << 24 << false;
+        QTest::newRow("48 pt") << 48 << false;
+    }
+    void windowKeepsItsSize()
+    {
+        QFETCH(int, pointSize);
+        QFETCH(bool, wholeInView);
+        Harness h;
+        h.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        const QSize opened = h.window.size();
+        h.useFont(dejaVuSans(), pointSize);
+        h.select('A');
+        settleLayouts();
+        qInfo("%d pt: window %d x %d, cell %d x %d", pointSize, h.window.width(), h.window.height(),
+              h.window.cellSize().width(), h.window.cellSize().height());
+        QCOMPARE(h.window.size(), opened);
+        QVERIFY(opened.height() <= ScreenLines - TitleAndTaskbarLines);
+        QCOMPARE(h.charBox()->size(), h.window.cellSize() * 10);
+
+        for (const char *name : {"fontSelectionPB", "loadPB", "exportPB", "revertPB"}) {
+            QWidget *button = h.child<QWidget>(name);
+            const QPoint centre = button->mapTo(&h.window, button->rect().center());
+            QVERIFY2(h.window.rect().contains(centre) && h.window.childAt(centre) == button, name);
+        }
+
+        auto *region = h.child<QScrollArea>("charSA");
+        QVERIFY(region && region->widget()->isAncestorOf(h.charBox()));
+        const QRect shown(h.charBox()->mapTo(region->viewport(), QPoint()), h.charBox()->size());
+        QCOMPARE(region->viewport()->rect().contains(shown), wholeInView);
+        const QPoint last(h.charBox()->width() - 5, h.charBox()->height() - 5);
+        const QPoint lastInRegion = h.charBox()->mapTo(region->widget(), last);
+        region->ensureVisible(lastInRegion.x(), lastInRegion.y(), 5, 5);
+        settleLayouts();
+        QVERIFY(h.window.childAt(h.charBox()->mapTo(&h.window, last)) == h.charBox());
+        const QSize cell = h.window.cellSize();
+        h.clickShown(h.charBox(), last);
+        const QImage edited = h.window.glyphSlot('A').image;
+        QCOMPARE(edited.size(), cell);
+        QCOMPARE(grey(edited, cell.width() - 1, cell.height() - 1), 223);
+        saveScreenshot(&h.window, QStringLiteral("glyphsmith_%1pt").arg(pointSize));
+    }
+
+    // Save and Load through their buttons and the real file dialogs; a cancelled dialog does nothing.
+    void fileButtons()
+    {
+        QTemporaryDir dir;
+        Harness h;
+        h.useFont(dejaVuSans(), 12);
+        h.select('A');
+        h.press(Qt::LeftButton, QPoint(5, 5));
+        h.useRealDialogs();
+        h.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        auto *save = h.child<QPushButton>("exportPB");
+        auto *load = h.child<QPushButton>("loadPB");
+        const QString path = dir.filePath(QStringLiteral("myfont")); // no extension is added
+
+        QString caption;
+        QStringList filters;
+        auto answer = [&](QFileDialog::AcceptMode mode, const QString &file) {
+            answerModal<QFileDialog>([&caption, &filters, mode, file](QFileDialog *dialog) {
+                caption = dialog->windowTitle();
+                filters = dialog->nameFilters();
+                if (file.isEmpty() || dialog->acceptMode() != mode)
+                    return dialog->reject();
+                dialog->selectFile(file);
+                static_cast<QDialog *>(dialog)->accept(); // the dialog's own check of the name runs
+
+            });
+        };
+        answer(QFileDialog::AcceptSave, QString());
+        h.clickShown(save, save->rect().center());
+        QCOMPARE(caption, QStringLiteral("Destination File"));
+        QCOMPARE(filters, QStringList{QStringLiteral("Font Files(*.hvf)")});
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        answer(QFileDialog::AcceptSave, path);
+        h.clickShown(save, save->rect().center());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("myfont")});
+
+        auto *revert = h.child<QPushButton>("revertPB");
+        h.clickShown(revert, revert->rect().center());
+        QVERIFY(!h.window.glyphSlot('A').custom);
+        caption.clear();
+        answer(QFileDialog::AcceptOpen, QString());
+        h.clickShown(load, load->rect().center());
+        QCOMPARE(caption, QStringLiteral("Load Font File"));
+        QCOMPARE(filters, QStringList{QStringLiteral("Font Files(*.hvf)")});
+        QVERIFY(!h.window.glyphSlot('A').custom);
+
+        h.spin("fontSizeSB")->setValue(20);
+        answer(QFileDialog::AcceptOpen, path);
+        h.clickShown(load, load->rect().center());
+        QCOMPARE(h.errors, QStringList());
+        QCOMPARE(h.spin("fontSizeSB")->value(), 12);
+        QVERIFY(h.window.glyphSlot('A').custom);
+        QCOMPARE(grey(h.window.glyphSlot('A').image, 0, 0), 223);
+    }
+
+    // Font Selection through its button and the real font dialog and question box.
+    void fontSelectionButton_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("new font, custom glyphs overwritten") << true << true;
+        QTest::newRow("new font, custom glyphs kept") << true << false;
+        QTest::newRow("cancelled") << false << false;
+    }
+    void fontSelectionButton()
+    {
+        QFETCH(bool, accept);
+        QFETCH(bool, overwrite);
+        Harness h;
+        h.useFont(dejaVuSans(), 10);
+        h.select('A');
+        h.press(Qt::LeftButton, QPoint(5, 5));
+        const QSize cellBefore = h.window.cellSize();
+        h.useRealDialogs();
+        h.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+
+        QString offered;
+        bool asked = false;
+        QString question;
+        QString detail;
+        bool noByDefault = false;
+        answerModal<QMessageBox>([&](QMessageBox *box) {
+            asked = true;
+            question = box->text();
+            detail = box->informativeText();
+            noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+            box->button(overwrite ? QMessageBox::Yes : QMessageBox::No)->click();
+        }, 1000);
+        answerModal<QFontDialog>([&](QFontDialog *dialog) {
+            offered = dialog->currentFont().family();
+            if (!accept)
+                return dialog->reject();
+            dialog->setCurrentFont(QFont(jetBrainsMono(), 20));
+            dialog->accept();
+        });
+        auto *button = h.child<QPushButton>("fontSelectionPB");
+        h.clickShown(button, button->rect().center());
+
+        QCOMPARE(offered, dejaVuSans());
+        QCOMPARE(asked, accept);
+        const GlyphSlot &slot = h.window.glyphSlot('A');
+        if (!accept) {
+            QCOMPARE(h.window.currentFont().family(), dejaVuSans());
+            QCOMPARE(h.spin("fontSizeSB")->value(), 10);
+            QCOMPARE(h.window.cellSize(), cellBefore);
+            QVERIFY(slot.custom);
+            return;
+        }
+        QCOMPARE(question, QStringLiteral("Overwrite Custom Characters?"));
+        QCOMPARE(detail, QStringLiteral("Do you wish to overwrite custom charcters with new font?"));
+        QVERIFY(noByDefault);
+        QCOMPARE(h.window.currentFont().family(), jetBrainsMono());
+        QCOMPARE(h.spin("fontSizeSB")->value(), 20);
+        QCOMPARE(h.label("fontL")->text(), jetBrainsMono());
+        QVERIFY(h.window.cellSize() != cellBefore);
+        QCOMPARE(slot.custom, !overwrite);
+        if (!overwrite)
+            QCOMPARE(slot.image.size(), h.window.cellSize());
+    }
+
+    // A click on "Show Empty Rows" rebuilds the table at once, both ways.
+    void showEmptyRowsByClick()
+    {
+        const int start = emptyRowStart(jetBrainsMono());
+        QVERIFY(start > 0);
+        Harness h;
+        h.useFont(jetBrainsMono(), 12);
+        h.spin("endSB")->setValue(start + 11);
+        h.spin("startSB")->setValue(start);
+        h.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        QCOMPARE(h.table()->rowCount(), 1);
+        QCheckBox *showAll = h.check("showAllCB");
+        QStyleOptionButton option;
+        option.initFrom(showAll);
+        const QPoint box = showAll->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, showAll).center();
+        h.clickShown(showAll, box);
+        QVERIFY(showAll->isChecked());
+        QCOMPARE(h.table()->rowCount(), 2);
+        QCOMPARE(h.cell(0, 1)->text(), QStringLiteral("NA"));
+        h.clickShown(showAll, box);
+        QVERIFY(!showAll->isChecked());
+        QCOMPARE(h.table()->rowCount(), 1);
+    }
+
+    // A press and a double-click on a table cell each choose the character.
+    void tableSignals()
+    {
+        const int start = emptyRowStart(jetBrainsMono());
+        Harness h;
+        h.useFont(jetBrainsMono(), 12);
+        h.check("showAllCB")->setChecked(true);
+        h.spin("endSB")->setValue(start + 20);
+        h.spin("startSB")->setValue(start);
+        h.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        QTableWidget *table = h.table();
+        auto centre = [table](int row, int column) {
+            return table->visualRect(table->model()->index(row, column)).center();
+        };
+        // As a mouse gives it: a click, then the second press as a double-click.
+        auto doubleClick = [table](QPoint at) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+        };
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(1, 2));
+        QCOMPARE(h.window.selectedChar(), start + 11);
+        QCOMPARE(h.questions, 0);
+
+        // The press asks about the missing character, and so does the double-click.
+        h.createCustom = false;
+        doubleClick(centre(0, 4));
+        QCOMPARE(h.questions, 2);
+        QCOMPARE(h.window.selectedChar(), start + 11);
+        QCOMPARE(table->currentRow(), 1);
+
+        h.createCustom = true;
+        doubleClick(centre(0, 4));
+        QCOMPARE(h.questions, 3);
+        QCOMPARE(h.window.selectedChar(), start + 3);
+        QVERIFY(h.window.glyphSlot(start + 3).custom);
+        QCOMPARE(h.label("selectedL")->text(),
+                 QStringLiteral("Selected: %1 (0x%2)").arg(start + 3).arg(start + 3, 4, 16, QLatin1Char('0')));
     }
 
     void autoRepeat()

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QScrollBar>
+#include <QSettings>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -9,6 +12,7 @@
 #include <QTextEdit>
 
 #include "hvmtestfile.h"
+#include "modalanswer.h"
 #include "pngdump.h"
 #include "reelsmith/framegeometry.h"
 #include "reelsmith/framesource.h"
@@ -18,6 +22,32 @@ using reelsmith::MainWindow;
 
 // Each end-to-end run must end well inside the test's own time-out, even if mplayer stalls.
 static constexpr int TestMplayerLimitMs = 30000;
+// The window's size as the form gives it.
+static constexpr QSize FormSize(600, 600);
+// Status lines the window shows at its form size without scrolling.
+static constexpr int ShownStatusLines = 6;
+
+// A picture of four flat quadrants, each its own grey, so that where each lands tells the turn
+// and the fit: top left, top right, bottom left, bottom right.
+static constexpr int QuadrantGreys[4] = { 30, 90, 150, 210 };
+static QImage quadrants(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int g = QuadrantGreys[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+            picture.setPixel(x, y, qRgb(g, g, g));
+        }
+    }
+    return picture;
+}
+
+struct Landmark
+{
+    QPoint at;
+    int grey;
+};
+Q_DECLARE_METATYPE(QList<Landmark>)
 
 struct Warning
 {
@@ -34,6 +64,9 @@ class TestReelsmithWindow : public QObject
     MainWindow *window = nullptr;
     QList<Warning> warnings;
     QString framesFolder;
+    QString chooserTitle;
+    QString chooserStart;
+    decltype(MainWindow::chooseFramesFolder) realChooser;
 
     template<typename T>
     T *child(const char *name)
@@ -82,6 +115,9 @@ private slots:
         QVERIFY(QDir().mkpath(tempRoot));
         qputenv("TMPDIR", tempRoot.toLocal8Bit());
         QCOMPARE(QDir::tempPath(), tempRoot);
+        // The program's settings go to this test's folder, never the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(QStringLiteral("settings")));
+        QVERIFY(QSettings(QStringLiteral("Halvane"), QStringLiteral("reelsmith")).fileName().startsWith(work.path()));
     }
 
     void init()
@@ -89,7 +125,12 @@ private slots:
         window = new MainWindow;
         window->mplayerTimeLimitMs = TestMplayerLimitMs;
         window->showWarning = [this](const QString &title, const QString &text) { warnings << Warning { title, text }; };
-        window->chooseFramesFolder = [this]() { return framesFolder; };
+        realChooser = window->chooseFramesFolder;
+        window->chooseFramesFolder = [this](const QString &title, const QString &start) {
+            chooserTitle = title;
+            chooserStart = start;
+            return framesFolder;
+        };
         warnings.clear();
         window->show();
     }
@@ -285,6 +326,8 @@ private slots:
         } else if (failure == "output folder") {
             output = work.path();
         }
+        // A failed run has no frames to keep and leaves no folder behind.
+        child<QCheckBox>("keepOriginalCB")->setChecked(true);
         QElapsedTimer clock;
         clock.start();
         convert(input, output);
@@ -368,6 +411,235 @@ private slots:
         convert(QString(), output);
         QCOMPARE(warnings.size(), 2);
         QVERIFY(statusText().isEmpty());
+    }
+
+    // Kept frames are named beside the outcome, and the next run's "Use Existing" chooser starts
+    // in their folder while it is there.
+    void keptFramesOffered()
+    {
+        const QString input = clip(QStringLiteral("kept.y4m"), 2);
+        child<QCheckBox>("keepOriginalCB")->setChecked(true);
+        convert(input, path(QStringLiteral("kept.hvm")));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        const QStringList lines = statusText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.last(), QStringLiteral("Finished conversion."));
+        const QString keptLine = lines.value(lines.size() - 2);
+        QVERIFY2(keptLine.startsWith(QStringLiteral("Image frame files are kept in: ")), qPrintable(keptLine));
+        const QRegularExpression keptIn(QStringLiteral("Image frame files are kept in: (.*)"));
+        const QString kept = keptIn.match(keptLine).captured(1);
+        QVERIFY(kept.startsWith(tempRoot + QLatin1Char('/')));
+        QCOMPARE(reelsmith::countFrameFiles(kept), 2);
+
+        // A run keeping only its grey pictures leaves no frames to use again: the offer stays.
+        child<QCheckBox>("keepOriginalCB")->setChecked(false);
+        child<QCheckBox>("keepGreyCB")->setChecked(true);
+        child<QTextEdit>("statusTE")->clear();
+        convert(input, path(QStringLiteral("grey.hvm")));
+        QVERIFY(warnings.isEmpty());
+        const QString greyFolder = keptIn.match(statusText()).captured(1);
+        QVERIFY(greyFolder.startsWith(tempRoot + QLatin1Char('/')) && greyFolder != kept);
+
+        // The next start of the program.
+        cleanup();
+        init();
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        framesFolder = kept;
+        convert(QString(), path(QStringLiteral("again.hvm")));
+        QCOMPARE(chooserStart, kept);
+        QVERIFY2(chooserTitle.contains(QStringLiteral("Image Frame")) && chooserTitle.contains(QStringLiteral("out00000001")),
+                 qPrintable(chooserTitle));
+        QVERIFY2(statusText().contains(QStringLiteral("Processing image: ") + kept), qPrintable(statusText()));
+        QVERIFY(statusText().endsWith(QStringLiteral("Finished conversion.")));
+        QVERIFY(!statusText().contains(QStringLiteral("kept in")));
+        QCOMPARE(readHvm(readAll(path(QStringLiteral("again.hvm")))).frames.size(), 2);
+        QCOMPARE(reelsmith::countFrameFiles(kept), 2);
+
+        // The real chooser: titled, opened in the kept folder, and cancelled it starts nothing.
+        window->chooseFramesFolder = realChooser;
+        QString shownTitle;
+        QString shownFolder;
+        bool foldersOnly = false;
+        answerModal<QFileDialog>([&](QFileDialog *dialog) {
+            shownTitle = dialog->windowTitle();
+            shownFolder = dialog->directory().absolutePath();
+            foldersOnly = dialog->fileMode() == QFileDialog::Directory;
+            dialog->reject();
+        });
+        child<QTextEdit>("statusTE")->clear();
+        convert(QString(), path(QStringLiteral("again.hvm")));
+        QCOMPARE(shownTitle, chooserTitle);
+        QCOMPARE(shownFolder, kept);
+        QVERIFY(foldersOnly);
+        QVERIFY(statusText().isEmpty());
+        QVERIFY(warnings.isEmpty());
+
+        // Once the kept folder is gone, the chooser starts where every run's folder lies.
+        window->chooseFramesFolder = [this](const QString &, const QString &start) {
+            chooserStart = start;
+            return QString();
+        };
+        QVERIFY(QDir(kept).removeRecursively());
+        QVERIFY(QDir(greyFolder).removeRecursively());
+        convert(QString(), QString());
+        QCOMPARE(chooserStart, tempRoot);
+        QVERIFY(tempRootEmpty());
+    }
+
+    // Both Browse buttons open their file dialog; a cancelled one changes nothing.
+    void browseButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("input video") << "inputFileBrowsePB" << "inputFileLE" << "Select Input Video File"
+                                     << "All Files (*.*)" << int(QFileDialog::ExistingFile) << "clip.y4m";
+        QTest::newRow("output video, no extension added")
+            << "outputFileBrowsePB" << "outputFileLE" << "Set Output Video File" << "Halvane Video File (*.hvm)"
+            << int(QFileDialog::AnyFile) << "new video";
+    }
+    void browseButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, edit);
+        QFETCH(QString, title);
+        QFETCH(QString, filter);
+        QFETCH(int, mode);
+        QFETCH(QString, chosen);
+        clip(QStringLiteral("clip.y4m"), 1);
+        auto *lineEdit = child<QLineEdit>(edit.toLatin1().constData());
+        auto *browse = child<QPushButton>(button.toLatin1().constData());
+        QString shownTitle;
+        QStringList filters;
+        int shownMode = -1;
+        auto answer = [&](bool accept) {
+            answerModal<QFileDialog>([&, accept](QFileDialog *dialog) {
+                shownTitle = dialog->windowTitle();
+                filters = dialog->nameFilters();
+                shownMode = int(dialog->fileMode());
+                if (!accept)
+                    return dialog->reject();
+                dialog->selectFile(path(chosen));
+                static_cast<QDialog *>(dialog)->accept(); // the dialog's own check of the name runs
+            });
+        };
+        answer(false);
+        QTest::mouseClick(browse, Qt::LeftButton);
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(filters, QStringList { filter });
+        QCOMPARE(shownMode, mode);
+        QCOMPARE(lineEdit->text(), QStringLiteral("<filename>"));
+
+        answer(true);
+        QTest::mouseClick(browse, Qt::LeftButton);
+        QCOMPARE(lineEdit->text(), path(chosen));
+    }
+
+    // The Resize/Align and Rotate choices, made in the window, place each quadrant of a frame.
+    void fitAndRotate_data()
+    {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<Landmark>>("landmarks");
+        // The 40 x 20 picture turned a quarter clockwise is 20 x 40 with its bottom left on top
+        // left; fitted to the width it is 16 x 32, and its middle rows fill the frame.
+        QTest::newRow("90 degrees, fit horizontally")
+            << 1 << int(reelsmith::FitHorizontally) << QSize(16, 16)
+            << QList<Landmark> { { { 4, 1 }, 150 }, { { 12, 1 }, 30 }, { { 4, 14 }, 210 }, { { 12, 14 }, 90 } };
+        // Half a turn: the quadrants swap corners; fitted to the width, black above and below.
+        QTest::newRow("180 degrees, fit horizontally")
+            << 2 << int(reelsmith::FitHorizontally) << QSize(20, 20)
+            << QList<Landmark> { { { 10, 2 }, 0 },   { { 5, 7 }, 210 },  { { 15, 7 }, 150 },
+                                 { { 5, 12 }, 90 },  { { 15, 12 }, 30 }, { { 10, 17 }, 0 } };
+        // Fitted to the height the picture is 32 x 16: its middle columns fill the frame.
+        QTest::newRow("fit vertically")
+            << 0 << int(reelsmith::FitVertically) << QSize(16, 16)
+            << QList<Landmark> { { { 1, 1 }, 30 }, { { 14, 1 }, 90 }, { { 1, 14 }, 150 }, { { 14, 14 }, 210 } };
+        // Three quarters: 20 x 40 with the top right on top left; 8 x 16 high, black beside it.
+        QTest::newRow("270 degrees, fit vertically")
+            << 3 << int(reelsmith::FitVertically) << QSize(16, 16)
+            << QList<Landmark> { { { 1, 8 }, 0 },   { { 5, 4 }, 90 },  { { 10, 4 }, 210 },
+                                 { { 5, 12 }, 30 }, { { 10, 12 }, 150 }, { { 14, 8 }, 0 } };
+        // Unscaled on a larger frame: framed in black, every quadrant at its own size.
+        QTest::newRow("centre without resizing")
+            << 0 << int(reelsmith::CenterNoResize) << QSize(60, 30)
+            << QList<Landmark> { { { 5, 2 }, 0 },     { { 15, 8 }, 30 },   { { 44, 8 }, 90 },
+                                 { { 15, 21 }, 150 }, { { 44, 21 }, 210 }, { { 55, 27 }, 0 } };
+    }
+    void fitAndRotate()
+    {
+        QFETCH(int, rotate);
+        QFETCH(int, mode);
+        QFETCH(QSize, size);
+        QFETCH(QList<Landmark>, landmarks);
+        framesFolder = path(QStringLiteral("quadrants"));
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        const QString jpeg = framesFolder + QStringLiteral("/out00000001/00000001.jpg");
+        QVERIFY(quadrants(40, 20).save(jpeg, "JPEG", 100));
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        child<QComboBox>("rotateCB")->setCurrentIndex(rotate);
+        child<QComboBox>("resizeAlignCB")->setCurrentIndex(mode);
+        child<QSpinBox>("outputWidthSB")->setValue(size.width());
+        child<QSpinBox>("outputHeightSB")->setValue(size.height());
+        const QString output = path(QStringLiteral("quadrants.hvm"));
+        convert(QString(), output);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        const HvmTestFile read = readHvm(readAll(output));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 1);
+        const QByteArray frame = read.frames[0];
+
+        QImage expected = reelsmith::fitFrame(reelsmith::rotateFrame(QImage(jpeg), rotate), size.width(), size.height(),
+                                              reelsmith::ResizeMode(mode));
+        reelsmith::greyFrame(&expected, false);
+        QByteArray bytes(size.width() * size.height(), char(0));
+        reelsmith::frameBytes(expected, reinterpret_cast<uint8_t *>(bytes.data()));
+        QCOMPARE(frame, bytes);
+        for (const Landmark &mark : landmarks) {
+            const int grey = int(quint8(frame[mark.at.y() * size.width() + mark.at.x()]));
+            QVERIFY2(qAbs(grey - mark.grey) <= 8, qPrintable(QStringLiteral("(%1, %2): %3 for %4")
+                                                                  .arg(mark.at.x()).arg(mark.at.y()).arg(grey).arg(mark.grey)));
+        }
+    }
+
+    // At the form's size the status box shows several lines; it takes any height the window gains,
+    // and a long error line is read whole, without scrolling sideways.
+    void statusBoxReadable()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->size(), FormSize);
+        auto *status = child<QTextEdit>("statusTE");
+        const int lineHeight = status->fontMetrics().lineSpacing();
+        QVERIFY2(status->viewport()->height() >= ShownStatusLines * lineHeight,
+                 qPrintable(QStringLiteral("%1 px for lines of %2 px").arg(status->viewport()->height()).arg(lineHeight)));
+
+        framesFolder = path(QStringLiteral("a folder with a long name, as video projects often have/and another level below it"));
+        for (int n = 1; n <= 2; ++n) {
+            const QString sub = framesFolder + QStringLiteral("/out00000001");
+            QVERIFY(QDir().mkpath(sub));
+            QFile f(QStringLiteral("%1/%2.jpg").arg(sub).arg(n, 8, 10, QLatin1Char('0')));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (n == 1)
+                QVERIFY(quadrants(40, 20).save(&f, "JPEG"));
+            else
+                f.write("not a picture");
+        }
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        convert(QString(), path(QStringLiteral("cut.hvm")));
+        QCOMPARE(warnings.size(), 1);
+        const QString error = statusText().split(QLatin1Char('\n')).last();
+        QVERIFY2(error.startsWith(QStringLiteral("Error: Can not load image frame ")), qPrintable(error));
+        QVERIFY(status->fontMetrics().horizontalAdvance(error) > status->viewport()->width());
+        QCOMPARE(status->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(status->verticalScrollBar()->value(), status->verticalScrollBar()->maximum());
+        QVERIFY(!saveScreenshot(window, QStringLiteral("reelsmith_status_error")).isEmpty());
+
+        const int before = status->height();
+        window->resize(FormSize.width(), FormSize.height() + 200);
+        QTRY_COMPARE(status->height(), before + 200);
     }
 
     // Kept grey pictures stay beside the kept frames in the conversion's own folder.
