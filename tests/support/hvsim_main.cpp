@@ -86,7 +86,9 @@ int main(int argc, char **argv)
                 break;
         }
         if (linkPath.isEmpty())
-            fprintf(stderr, "hvsim: could not link the device into /dev; choose %s by hand\n",
+            fprintf(stderr,
+                    "hvsim: could not link the device into /dev (only root may): the programs list only "
+                    "/dev/tty* ports, so none can reach %s\n",
                     qPrintable(module.devicePath()));
         else
             printf("%s\n", linkPath.constData());
