@@ -6,7 +6,7 @@
 
 enum
 {
-    FanPowerReplyLength = 4,
+    FanPowerReplyMinLength = 4, // the powers of fans 1 to 4; the fail-safe bytes may follow
     FanStatusReplyMinLength = 13, // the 0x5E bytes read here: monitoring mask and glitch filters
     FanSpeedReportLength = 4,
     NodexSettingsReplyLength = 12,
@@ -94,7 +94,7 @@ static bool decode761(const hvPacket_t &packet, FanReply *out)
     const uint8_t *d = packet.data;
     switch (packet.command) {
     case 0x5B:
-        if (packet.data_length != FanPowerReplyLength)
+        if (packet.data_length < FanPowerReplyMinLength)
             return false;
         out->hasPower = true;
         for (int k = 0; k < FanCount; ++k)

@@ -4,7 +4,8 @@
    speed reporting, read back with 0x1B and 0x1E; speed reports 0x81). The graphic family
    drives the fans of a NODEX board through 0x25 sub-command 1 (settings) and 2 (speeds),
    answered by 0x65. Replies come from the module and are decoded only at their layout's
-   length and, for a board, only for the board asked. */
+   length (the power read-back at least its four powers, as the fail-safe bytes may follow) and,
+   for a board, only for the board asked. */
 #ifndef FANPACKETS_H
 #define FANPACKETS_H
 

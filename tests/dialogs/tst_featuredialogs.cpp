@@ -79,6 +79,8 @@ private slots:
     void dowBoardFamily();
     void fanBoard();
     void fanOwnConnectors();
+    void fanPowerReplyLengths_data();
+    void fanPowerReplyLengths();
 };
 
 void TestFeatureDialogs::initTestCase()
@@ -542,6 +544,39 @@ void TestFeatureDialogs::fanOwnConnectors()
     dialog.updateFanInformation(makePacket(0x81, bytesOf({ 4, 10, 0x10, 0x27 })));
     QCOMPARE(child<QLabel>(&dialog, "fan3RPM")->text(), QStringLiteral("9692 RPM"));
     QVERIFY(threadsStopped(&dialog));
+}
+
+// The power read-back may carry the fail-safe bytes after the four powers; a reply too short for
+// the four is dropped and the dialog keeps what it shows.
+void TestFeatureDialogs::fanPowerReplyLengths_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QList<int>>("powers"); // empty: dropped
+
+    QTest::newRow("3 bytes") << bytesOf({ 10, 20, 30 }) << QList<int>();
+    QTest::newRow("4 bytes") << bytesOf({ 10, 20, 30, 40 }) << QList<int> { 10, 20, 30, 40 };
+    QTest::newRow("5 bytes") << bytesOf({ 10, 20, 30, 40, 0x03 }) << QList<int> { 10, 20, 30, 40 };
+    QTest::newRow("6 bytes") << bytesOf({ 10, 20, 30, 40, 0x03, 0xFF }) << QList<int> { 10, 20, 30, 40 };
+}
+
+void TestFeatureDialogs::fanPowerReplyLengths()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QList<int>, powers);
+    QWidget parent;
+    ModuleVersion module;
+    QVERIFY(parseModuleVersion(&module, QStringLiteral("HVX761:h1.5,f2.1")));
+    Fan761Dialog dialog(&parent, &module);
+    dialog.show();
+    QTRY_COMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    dialog.updateFanInformation(makePacket(0x5B, data));
+    for (int k = 0; k < FanCount; ++k) {
+        const QByteArray fan = QByteArray::number(k + 1);
+        const QString label = child<QLabel>(&dialog, ("fan" + fan + "Power").constData())->text();
+        const int dial = child<QDial>(&dialog, ("fan" + fan + "Dial").constData())->value();
+        QCOMPARE(label, powers.isEmpty() ? QStringLiteral("N/A %") : QStringLiteral("%1 %").arg(powers[k]));
+        QCOMPARE(dial, powers.isEmpty() ? 0 : powers[k]);
+    }
 }
 
 QTEST_MAIN(TestFeatureDialogs)

@@ -334,6 +334,10 @@ void TestFeatureLogic::fanReplies_data()
 
     QTest::newRow("own power") << false << 0x5B << bytesOf({ 10, 20, 30, 40 }) << "power 10 20 30 40";
     QTest::newRow("own power short") << false << 0x5B << bytesOf({ 10, 20, 30 }) << "";
+    QTest::newRow("own power with fail-safe mask") << false << 0x5B << bytesOf({ 10, 20, 30, 40, 0x03 })
+                                                   << "power 10 20 30 40";
+    QTest::newRow("own power with fail-safe mask and time-out")
+        << false << 0x5B << bytesOf({ 10, 20, 30, 40, 0x03, 0xFF }) << "power 10 20 30 40";
     QTest::newRow("own status") << false << 0x5E << bytesOf({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 90, 60 })
                                 << "glitch 5 6 7 8; monitor 1 0 1 0";
     QTest::newRow("own status short") << false << 0x5E << bytesOf({ 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7 }) << "";

@@ -115,6 +115,8 @@ private slots:
     void fanPollingOnBoard();
     void dowTransaction761();
     void dowScanOnBoard();
+    void rescanReboots761_data();
+    void rescanReboots761();
     void portCloseAndWindowCloseStopThreads();
 };
 
@@ -421,6 +423,57 @@ void TestFeatureWindow::dowScanOnBoard()
 }
 
 // The port closes under running polls and a scan; then the window closes with them stopped.
+void TestFeatureWindow::rescanReboots761_data()
+{
+    QTest::addColumn<QString>("function"); // the window's button
+    QTest::addColumn<QString>("dialogClass");
+    QTest::addColumn<QString>("scanButton");
+    QTest::addColumn<QString>("idleButton"); // disabled while a scan runs
+    QTest::addColumn<QString>("typeShown"); // of the sensor at index 2
+
+    QTest::newRow("temperature") << "showTemperaturePB" << "Temperature761Dialog" << "rescanPB" << "toggleUpdatesPB"
+                                 << "DS18B20";
+    QTest::newRow("1-Wire") << "showDOWPB" << "DOW761Dialog" << "scanPB" << "scanPB" << "28";
+}
+
+// The scan button reboots the module with the reboot operation's confirmation bytes and leaves it
+// the reboot's time before the first query; the scan on opening reboots nothing.
+void TestFeatureWindow::rescanReboots761()
+{
+    // Below the scan's 5 s reboot wait by a margin for a slow machine's late delivery of the
+    // reboot packet: a scan that queries at once shows a gap of one query pause.
+    constexpr auto rebootPauseAtLeast = std::chrono::milliseconds(4000);
+    QFETCH(QString, function);
+    QFETCH(QString, dialogClass);
+    QFETCH(QString, scanButton);
+    QFETCH(QString, idleButton);
+    Bench bench(Model761);
+    bench.own.addDevice(2, SensorRom, 400);
+    QVERIFY(bench.connect());
+    auto *dialog = bench.open<QDialog>(qPrintable(function));
+    QVERIFY(dialog);
+    QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), dialogClass);
+    auto *idle = child<QPushButton>(dialog, qPrintable(idleButton));
+    QTRY_VERIFY_WITH_TIMEOUT(idle->isEnabled(), 15000);
+    QCOMPARE(bench.module.frameCount(0x05), 0);
+    QCOMPARE(bench.module.frameCount(0x12), 32);
+
+    bench.module.clearReceived();
+    child<QPushButton>(dialog, qPrintable(scanButton))->click();
+    QVERIFY(!idle->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(idle->isEnabled(), 30000);
+    QStringList expected { QStringLiteral("05:08 12 63") };
+    for (int i = 0; i < 32; ++i)
+        expected << QStringLiteral("12:%1").arg(i, 2, 16, QLatin1Char('0'));
+    QCOMPARE(received(bench.module), expected);
+    const QList<SimFrame> frames = bench.module.receivedFrames();
+    QVERIFY2(frames.at(1).receivedAt - frames.at(0).receivedAt >= rebootPauseAtLeast,
+        qPrintable(QStringLiteral("first query %1 ms after the reboot")
+                       .arg(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           frames.at(1).receivedAt - frames.at(0).receivedAt).count())));
+    QTEST(cell(dialog, 2, 1), "typeShown");
+}
+
 void TestFeatureWindow::portCloseAndWindowCloseStopThreads()
 {
     Bench bench(Model913);

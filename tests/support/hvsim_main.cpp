@@ -1,11 +1,14 @@
 // Standalone simulated module: lets the programs be tried without hardware. Prints the device
 // path of its pseudo-terminal and, with --link, also lists it in /dev as ttyHV<n> when it may.
-// --version sets the text of its version reply; --drive-a and --drive-b serve the drives' files
-// from existing folders (temporary folders otherwise). The module offers the boards, sensors,
-// fans, pins and display slots that the console's feature dialogs use, so that they show data.
+// --version sets the text of its version reply and with it the model played (HVX913:h1.0,f1.5
+// plays a 913, HVX071D5:h1.0,f1.1 a 071; a text that names no model plays a 761); --drive-a
+// and --drive-b serve the drives' files from existing folders (temporary folders otherwise).
+// The module offers the boards, sensors, fans, pins and display slots that the console's
+// feature dialogs use, so that they show data.
 #include "simfancontrol.h"
 #include "simgpio.h"
 #include "simlivedisplay.h"
+#include "simmodelfamily.h"
 #include "simmodule.h"
 #include "simnodexfeatures.h"
 #include "simownfeatures.h"
@@ -53,8 +56,7 @@ int main(int argc, char **argv)
     for (int drive : {SimFileStore::DriveA, SimFileStore::DriveB})
         if (!drives[drive].isEmpty())
             module.fileStore().setDriveFolder(SimFileStore::Drive(drive), QDir(drives[drive]).absolutePath());
-    // A graphic module speaks to its sensors, fans and pins through its adapter boards.
-    const bool graphic = version.contains(QLatin1String("913")) || version.startsWith(QLatin1String("071"));
+    const SimModelFamily family = simModelFamily(version);
     const QByteArray sensor("\x28\x11\x22\x33\x44\x55\x66\x77", 8);
     const QByteArray otherSensor("\x28\xA1\xA2\xA3\xA4\xA5\xA6\xA7", 8);
     SimOwnFeatures own(module);
@@ -69,7 +71,7 @@ int main(int argc, char **argv)
     nodex.setFanSpeed(0, 0, 40, 10000);
     nodex.setFanSpeed(0, 1, 40, 12000);
     installSimFanControl(module);
-    SimGpio gpio(module, graphic ? SimGpio::FamilyGraphic : SimGpio::Family761, graphic ? 21 : 13);
+    SimGpio gpio(module, family.graphic ? SimGpio::FamilyGraphic : SimGpio::Family761, family.gpioPins);
     SimLiveDisplay liveDisplay(module);
 
     printf("%s\n", qPrintable(module.devicePath()));
@@ -84,7 +86,9 @@ int main(int argc, char **argv)
                 break;
         }
         if (linkPath.isEmpty())
-            fprintf(stderr, "hvsim: could not link the device into /dev; choose %s by hand\n",
+            fprintf(stderr,
+                    "hvsim: could not link the device into /dev (only root may): the programs list only "
+                    "/dev/tty* ports, so none can reach %s\n",
                     qPrintable(module.devicePath()));
         else
             printf("%s\n", linkPath.constData());

@@ -5,12 +5,15 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdint>
 
 struct SimFrame
 {
     uint8_t command = 0;
     QByteArray data;
+    // When the read that completed the frame returned; frames found by one read share it.
+    std::chrono::steady_clock::time_point receivedAt {};
 };
 
 // Interface id of the serial line in error replies.

@@ -294,6 +294,7 @@ void SimModule::run()
 
 void SimModule::handleInput(const char *bytes, int length)
 {
+    const auto now = std::chrono::steady_clock::now();
     QList<SimFrame> found;
     RawHandler raw;
     {
@@ -318,6 +319,7 @@ void SimModule::handleInput(const char *bytes, int length)
             SimFrame f;
             if (!nextFrame(pending, start, f))
                 break;
+            f.receivedAt = now;
             frames.append(f);
             found.append(f);
             blocks.begin(f);
