@@ -1,6 +1,8 @@
 #include "filesenddialog.h"
 #include "ui_filesenddialog.h"
 
+#include "localfile.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,9 +31,11 @@ void FileSendDialog::on_inputFilePB_clicked()
         return;
     inputFile = path;
     ui->inputFileLE->setText(path);
-    QFile trial(path);
-    if (!trial.open(QIODevice::ReadOnly)) {
-        showWarning(tr("File error..."), tr("The selected file cannot be read."));
+    // A pipe or a device would hold the window in its open for ever: only regular files.
+    QFile trial;
+    QString error;
+    if (!openRegularFile(&trial, path, &error)) {
+        showWarning(tr("File error..."), tr("The selected file cannot be read.") + QStringLiteral("\n\n") + error);
         return;
     }
     ui->destinationNameLE->setText(QFileInfo(path).fileName());

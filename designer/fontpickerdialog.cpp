@@ -1,5 +1,7 @@
 #include "fontpickerdialog.h"
 
+#include "localfile.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 QString FontPickerDialog::fcMatchProgram = QStringLiteral("fc-match");
@@ -59,6 +60,15 @@ bool familyMatches(const QString &reported, const QString &family)
     return false;
 }
 
+// Adds a font file to the application font database, which reads it by name: only a regular
+// file is handed over, since the read of a pipe or a device would wait for ever.
+int addFontFile(const QString &path)
+{
+    if (!nonRegularFileReason(path).isEmpty())
+        return -1;
+    return QFontDatabase::addApplicationFont(path);
+}
+
 void buildFontTable(QMap<QString, QString> &table)
 {
     const QString home = QDir::homePath();
@@ -72,7 +82,7 @@ void buildFontTable(QMap<QString, QString> &table)
         QDirIterator it(root, patterns, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            const int id = QFontDatabase::addApplicationFont(file);
+            const int id = addFontFile(file);
             if (id < 0)
                 continue;
             const QString style = FontPickerDialog::inferFontStyle(it.fileInfo().baseName());
@@ -87,19 +97,6 @@ void buildFontTable(QMap<QString, QString> &table)
             QFontDatabase::removeApplicationFont(id);
         }
     }
-}
-
-bool sameContents(const QString &first, const QString &second)
-{
-    QFile a(first), b(second);
-    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
-        return false;
-    while (!a.atEnd()) {
-        const QByteArray block = a.read(65536);
-        if (block.isEmpty() || block != b.read(block.size()))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -305,9 +302,14 @@ void FontPickerDialog::onBrowseClicked()
     const QString path = askOpenFileName();
     if (path.isEmpty())
         return;
+    const QString reason = nonRegularFileReason(path);
+    if (!reason.isEmpty()) {
+        showWarning(tr("Unusable File"), tr("This cannot be used as a font file:\n%1\n\n%2").arg(path, reason));
+        return;
+    }
     fileLE->setText(path);
     QString name;
-    const int id = QFontDatabase::addApplicationFont(path);
+    const int id = addFontFile(path);
     if (id >= 0) {
         name = QFontDatabase::applicationFontFamilies(id).value(0);
         QFontDatabase::removeApplicationFont(id);
@@ -331,7 +333,7 @@ void FontPickerDialog::updateFontInfo(const QString &path, const QString &name)
     int id = -1;
     if (path.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive)
         || path.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
-        id = QFontDatabase::addApplicationFont(path);
+        id = addFontFile(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QRawFont font = QRawFont::fromFont(QFont(name.isEmpty() ? QStringLiteral("Sans") : name, 12));
     int characters = 0;
@@ -347,37 +349,6 @@ void FontPickerDialog::updateFontInfo(const QString &path, const QString &name)
     fileSizeL->setText(exists ? tr("%1 KB (%2 bytes)").arg(info.size() / 1024).arg(info.size()) : tr("Unknown"));
 }
 
-bool FontPickerDialog::copyFontFile(const QString &source, const QString &destination, QString *error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    QSaveFile out(destination);
-    // Unbuffered, so that a short write (a full disk) is seen and no cut file is committed.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = out.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(65536);
-        if (block.isEmpty() && in.error() != QFileDevice::NoError) {
-            *error = in.errorString();
-            return false;
-        }
-        if (out.write(block) != block.size()) {
-            *error = out.errorString();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
-}
-
 void FontPickerDialog::accept()
 {
     if (sourcePath.isEmpty()) {
@@ -389,10 +360,12 @@ void FontPickerDialog::accept()
     const QFileInfo target(destination);
 
     bool copy = true;
-    if (target.exists()) {
-        // The chosen file itself, or one just like it, needs no copy.
-        if (target.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath()
-            || sameContents(sourcePath, destination)) {
+    if (target.exists() || target.isSymLink()) {
+        // The chosen file itself, or one just like it, needs no copy; a link in the drive folder
+        // is no file of the module's and never stands for the copy.
+        if (!target.isSymLink()
+            && (target.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath()
+                || sameFileContents(sourcePath, destination))) {
             copy = false;
         } else if (locationCB->currentIndex() != 0
                    && !askQuestion(tr("Replace Font File"),
@@ -403,7 +376,7 @@ void FontPickerDialog::accept()
         }
     }
     QString error;
-    if (copy && !copyFontFile(sourcePath, destination, &error)) {
+    if (copy && !copyRegularFile(sourcePath, destination, &error)) {
         showCritical(tr("Copy Failed"),
                      tr("Failed to copy font file to:\n") + destination + QStringLiteral("\n\n") + error);
         return;

@@ -33,9 +33,6 @@ public:
     static QString fontFileMap(const QString &family, const QString &style);
     // "Bold Italic", "Bold", "Italic" or "Regular", from a font file's base name.
     static QString inferFontStyle(const QString &baseName);
-    // Copies through a temporary file that replaces the destination only once it is complete,
-    // so a failed copy, or a source that is the destination itself, loses nothing.
-    static bool copyFontFile(const QString &source, const QString &destination, QString *error);
 
     // The font configuration tool that findFontFile starts; a test may put a stand-in here.
     static QString fcMatchProgram;

@@ -1,5 +1,6 @@
 #include "gfxfile.h"
 #include "gfxobject.h"
+#include "localfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,11 +45,20 @@ bool climbsOut(const char *path)
     }
 }
 
+// A path that names no file gives GFX_ERR_FILE_NOT_FOUND; one whose drive has no usable root
+// names a host file that cannot be opened, GFX_ERR_STORAGE.
 QString hostPathOf(const char *modulePath, uint32_t *status)
 {
+    char name[GFX_MODULE_PATH_MAX];
+    *status = gfxNormalizePath(modulePath, GFX_DRIVE_FLASH, nullptr, name);
+    if (*status != GFX_OK)
+        return QString();
     char hostPath[GFX_HOST_PATH_MAX];
-    *status = resolveModulePath(modulePath, hostPath, sizeof(hostPath));
-    return *status == GFX_OK ? QString::fromUtf8(hostPath) : QString();
+    if (resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK) {
+        *status = GFX_ERR_STORAGE;
+        return QString();
+    }
+    return QString::fromUtf8(hostPath);
 }
 
 } // namespace
@@ -155,7 +165,11 @@ uint32_t gfxFileOpen(const char *modulePath, uint32_t mode, GfxFile **handle)
     default: return GFX_ERR_STORAGE;
     }
     GfxFile *file = new GfxFile{gfxDriveOf(modulePath, GFX_DRIVE_FLASH), new QFile(path), mode, 0};
-    if (!file->file->open(openMode)) {
+    // Only regular files: the open or the reads of a pipe or a device could wait for ever.
+    QString error;
+    const bool opened = mode == GFX_FILE_READ ? openRegularFile(file->file, path, &error)
+                                              : nonRegularFileReason(path).isEmpty() && file->file->open(openMode);
+    if (!opened) {
         gfxFileClose(file);
         return GFX_ERR_STORAGE;
     }

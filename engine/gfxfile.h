@@ -5,7 +5,9 @@
    and refused with GFX_ERR_FILE_NOT_FOUND when they name no file, are longer than a module
    path may be, or would leave their drive's folder (a ".." part, or an absolute part after
    the drive). Folders and paths are UTF-8 throughout; host paths are as long as the host
-   allows. A drive whose root is empty (never set, or too long to store) opens nothing. */
+   allows. A drive whose root is empty (never set, or too long to store) resolves nothing, and
+   size and open fail there with GFX_ERR_STORAGE. Only regular files are sized and opened: a
+   pipe or a device in a drive folder is refused, never waited on. */
 #ifndef GFXFILE_H
 #define GFXFILE_H
 

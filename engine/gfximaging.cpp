@@ -2,21 +2,48 @@
 
 #include "gfxfile.h"
 #include "gfxobject.h"
+#include "localfile.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QResource>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 const char kBootLogoResource[] = ":/engine/hv_bootlogo.png";
+
+// Qt's decoders refuse a picture beyond one process-wide budget, by default below what a picture
+// of the size cap needs. A limited decode runs under a budget of its own, for the picture's
+// header size (the cap when the header tells none) at no less than 4 bytes a pixel, and the
+// earlier budget returns afterwards. Decoding runs on the GUI thread only.
+class DecodeBudget
+{
+public:
+    explicit DecodeBudget(const QImageReader &reader) : m_previous(QImageReader::allocationLimit())
+    {
+        const QSize size = reader.size();
+        const uint64_t width = size.isValid() ? uint64_t(size.width()) : GFX_IMAGE_MAX_SIZE;
+        const uint64_t height = size.isValid() ? uint64_t(size.height()) : GFX_IMAGE_MAX_SIZE;
+        const int depth = std::max<int>(32, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+        const uint64_t bytes = width * height * uint64_t(depth / 8);
+        // At least 1: a budget of 0 would lift the limit altogether.
+        QImageReader::setAllocationLimit(int(std::max<uint64_t>(1, (bytes + kMegabyte - 1) / kMegabyte)));
+    }
+    ~DecodeBudget() { QImageReader::setAllocationLimit(m_previous); }
+    DecodeBudget(const DecodeBudget &) = delete;
+    DecodeBudget &operator=(const DecodeBudget &) = delete;
+
+private:
+    static constexpr uint64_t kMegabyte = 1024 * 1024;
+    const int m_previous;
+};
 
 // Decodes what the reader offers. With a size limit the header's size is checked first, so that
 // an oversized picture is refused without being decoded.
@@ -28,7 +55,11 @@ uint32_t decode(QImageReader &reader, bool limited, GfxImage *image)
                                || uint32_t(size.height()) > GFX_IMAGE_MAX_SIZE))
             return GFX_ERR_GFX_SIZE;
     }
+    std::optional<DecodeBudget> budget;
+    if (limited)
+        budget.emplace(reader);
     QImage decoded = reader.read();
+    budget.reset();
     if (decoded.isNull() || decoded.width() < 1 || decoded.height() < 1)
         return GFX_ERR_FILE_NOT_FOUND;
     // The header may not tell the size: the decoded picture is checked again.
@@ -67,8 +98,9 @@ uint32_t gfxImage_LoadFile(const char *modulePath, GfxImage *image)
     if (!modulePath || resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK)
         return GFX_ERR_FILE_NOT_FOUND;
     // Only a regular file: opening a pipe or a device could wait for ever.
-    QFile file(QString::fromUtf8(hostPath));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (!openRegularFile(&file, QString::fromUtf8(hostPath), &error))
         return GFX_ERR_FILE_NOT_FOUND;
     QImageReader reader(&file);
     return decode(reader, true, image);

@@ -1,6 +1,7 @@
 #include "filepickerdialog.h"
 
 #include "gfxfile.h"
+#include "localfile.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -12,28 +13,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
 
 // Names tried for "keep both": name-2.ext up to this number.
 constexpr int KeepBothMaxNumber = 99;
-// Copy block size.
-constexpr qint64 CopyChunk = 64 * 1024;
-
-bool sameContents(const QString &a, const QString &b)
-{
-    QFile first(a), second(b);
-    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
-        return false;
-    while (!first.atEnd()) {
-        const QByteArray block = first.read(CopyChunk);
-        if (block.isEmpty() || block != second.read(CopyChunk))
-            return false;
-    }
-    return true;
-}
 
 // A module path the drive layer can open: plain ASCII (it reads paths as UTF-8 while the
 // property stores Latin-1) and short enough for the module's path field.
@@ -43,6 +28,13 @@ bool usableModulePath(const QString &path)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
             return false;
     return path.size() < qsizetype(GFX_MODULE_PATH_MAX);
+}
+
+// A name already in use in the folder, by a file or by a link (which may lead nowhere).
+bool nameTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 QString numberedName(const QString &name, int number)
@@ -55,38 +47,6 @@ QString numberedName(const QString &name, int number)
 }
 
 } // namespace
-
-bool copyFileSafely(const QString &source, const QString &destination, QString *error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(CopyChunk);
-        if (block.isEmpty() && in.error() != QFileDevice::NoError) {
-            *error = in.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(block) != block.size()) {
-            *error = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
-}
 
 FilePickerDialog::FilePickerDialog(const QString &title, const QString &filter, const QString &flashFolder,
                                    const QString &microSDFolder, const QString &note, QWidget *parent)
@@ -161,6 +121,12 @@ void FilePickerDialog::onBrowseClicked()
     const QString path = askOpenFileName();
     if (path.isEmpty())
         return;
+    const QString reason = nonRegularFileReason(path);
+    if (!reason.isEmpty()) {
+        showMessage(QMessageBox::Warning, QStringLiteral("Unusable File"),
+                    QStringLiteral("This cannot be copied to the module:\n%1\n\n%2").arg(path, reason));
+        return;
+    }
     fileEdit->setText(path);
     m_chosenPath = path;
     okButton->setEnabled(true);
@@ -192,9 +158,12 @@ void FilePickerDialog::accept()
 
     QString destination = folder + QLatin1Char('/') + name;
     bool copy = true;
-    if (QFileInfo::exists(destination)) {
-        const QString existing = QFileInfo(destination).canonicalFilePath();
-        if (existing == QFileInfo(m_chosenPath).canonicalFilePath() || sameContents(m_chosenPath, destination)) {
+    const QFileInfo target(destination);
+    if (nameTaken(destination)) {
+        // A link in the drive folder is no file of the module's: it is never taken as the copy.
+        if (!target.isSymLink()
+            && (target.canonicalFilePath() == QFileInfo(m_chosenPath).canonicalFilePath()
+                || sameFileContents(m_chosenPath, destination))) {
             copy = false;
         } else {
             switch (askExistingFile(destination)) {
@@ -204,7 +173,7 @@ void FilePickerDialog::accept()
                 QString free;
                 for (int n = 2; n <= KeepBothMaxNumber && free.isEmpty(); ++n) {
                     const QString candidate = numberedName(name, n);
-                    if (!QFileInfo::exists(folder + QLatin1Char('/') + candidate)
+                    if (!nameTaken(folder + QLatin1Char('/') + candidate)
                         && usableModulePath(drive + QLatin1Char('/') + candidate))
                         free = candidate;
                 }
@@ -224,7 +193,7 @@ void FilePickerDialog::accept()
     }
 
     QString error;
-    if (copy && !copyFileSafely(m_chosenPath, destination, &error)) {
+    if (copy && !copyRegularFile(m_chosenPath, destination, &error)) {
         showMessage(QMessageBox::Critical, QStringLiteral("Copy Failed"),
                     QStringLiteral("Failed to copy file to:\n") + destination + QStringLiteral("\n\n") + error);
         return;

@@ -16,7 +16,8 @@ class QRadioButton;
 // What the shared layout and accept logic of the image and video pickers offer: the user
 // browses for a local file, sees what it is, chooses drive a: or b:, and on OK the file is
 // copied into that drive's folder under its lower-case name and the module path is handed back.
-// A different file of that name in the folder is never used or replaced without asking.
+// A different file of that name in the folder, or a link there, is never used or replaced
+// without asking; replacing a link puts a file in its place and leaves its target alone.
 class FilePickerDialog : public QDialog
 {
     Q_OBJECT
@@ -61,9 +62,5 @@ private:
     QString m_chosenPath;
     QString m_modulePath;
 };
-
-// Copies source to destination through a temporary file that replaces the destination only
-// when every byte arrived; on failure the destination is as it was and error says why.
-bool copyFileSafely(const QString &source, const QString &destination, QString *error);
 
 #endif

@@ -1,5 +1,8 @@
 #include "imagefilepickerdialog.h"
 
+#include "localfile.h"
+
+#include <QFile>
 #include <QFormLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -41,7 +44,12 @@ QString ImageFilePickerDialog::encodingName(QImage::Format format)
 
 void ImageFilePickerDialog::describeFile(const QString &path)
 {
-    QImageReader reader(path);
+    // A file that cannot be opened leaves the reader without a device: it tells nothing.
+    QFile file;
+    QString error;
+    QImageReader reader;
+    if (openRegularFile(&file, path, &error))
+        reader.setDevice(&file);
     const QByteArray format = reader.format();
     typeLabel->setText(format.isEmpty() ? QStringLiteral("unknown") : QString::fromLatin1(format.toUpper()));
     const QSize size = reader.size();

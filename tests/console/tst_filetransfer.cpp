@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "consoleconnect.h"
 #include "filedownloaddialog.h"
 #include "filesenddialog.h"
@@ -195,6 +197,8 @@ private slots:
     void proposedName_data();
     void proposedName();
     void destinationChoice();
+    void sourceChoice_data();
+    void sourceChoice();
     void downloadFailures_data();
     void downloadFailures();
     void uploadFailures_data();
@@ -444,6 +448,56 @@ void TestFileTransfer::destinationChoice()
     answer = existing;
     choose->click();
     QVERIFY(download->isEnabled());
+}
+
+void TestFileTransfer::sourceChoice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty when the file can be sent
+    const QString pipe = QStringLiteral("It is a pipe (FIFO), not a regular file.");
+    QTest::newRow("regular file") << "file" << "";
+    QTest::newRow("pipe") << "pipe" << pipe;
+    QTest::newRow("link to a pipe") << "link" << pipe;
+    QTest::newRow("folder") << "folder" << "It is a folder, not a regular file.";
+}
+
+// Only a regular file can be chosen: the open of a pipe nobody writes to would hold the window
+// for ever.
+void TestFileTransfer::sourceChoice()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QTemporaryDir local;
+    const QString path = local.filePath(QStringLiteral("source.bin"));
+    const QString pipe = local.filePath(QStringLiteral("pipe.bin"));
+    if (kind == QLatin1String("file"))
+        QVERIFY(writeFile(path, "bytes"));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("link"))
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 && QFile::link(pipe, path));
+    else
+        QVERIFY(QDir().mkpath(path));
+
+    ModuleVersion module;
+    QVERIFY(parseModuleVersion(&module, Model071));
+    FileSendDialog dialog(nullptr, &module);
+    QStringList warnings;
+    dialog.showWarning = [&](const QString &title, const QString &text) { warnings.append(title + '|' + text); };
+    dialog.askOpenFileName = [&path] { return path; };
+    child<QPushButton>(&dialog, "inputFilePB")->click();
+
+    auto *send = child<QPushButton>(&dialog, "sendOkPB");
+    if (reason.isEmpty()) {
+        QVERIFY(warnings.isEmpty());
+        QVERIFY(send->isEnabled());
+        QCOMPARE(child<QLineEdit>(&dialog, "destinationNameLE")->text(), QStringLiteral("source.bin"));
+    } else {
+        QCOMPARE(warnings, QStringList { "File error...|The selected file cannot be read.\n\n" + reason });
+        QVERIFY(!send->isEnabled());
+        QVERIFY(child<QLineEdit>(&dialog, "destinationNameLE")->text().isEmpty());
+    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QFontComboBox>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include "fontpickerdialog.h"
 #include "designertestfiles.h"
 #include "pngdump.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -155,7 +158,7 @@ private slots:
     void copyRules_data()
     {
         QTest::addColumn<bool>("fontFile");
-        QTest::addColumn<QString>("existing"); // none, same, different, source
+        QTest::addColumn<QString>("existing"); // none, same, different, source, link
         QTest::addColumn<bool>("replace");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("asked");
@@ -165,6 +168,10 @@ private slots:
         QTest::newRow("file, different file kept") << true << "different" << false << false << true;
         QTest::newRow("file, different file replaced") << true << "different" << true << true << true;
         QTest::newRow("system font replaces") << false << "different" << false << true << false;
+        // A link there leads out of the drive folder: a regular file takes its place, its target
+        // stays as it was.
+        QTest::newRow("file, link replaced") << true << "link" << true << true << true;
+        QTest::newRow("system font replaces a link") << false << "link" << false << true << false;
     }
     void copyRules()
     {
@@ -193,6 +200,9 @@ private slots:
             QVERIFY(writeFile(destination, font));
         if (existing == "different")
             QVERIFY(writeFile(destination, "another font"));
+        const QString outside = dir.filePath("outside.ttf");
+        if (existing == "link")
+            QVERIFY(writeFile(outside, "another font") && QFile::link(outside, destination));
 
         FontPickerDialog dialog(flash, dir.filePath("microsd"));
         bool wasAsked = false;
@@ -219,6 +229,65 @@ private slots:
         QCOMPARE(dialog.fontFilePath(), accepted ? destination : QString());
         QCOMPARE(readFile(destination), accepted ? sourceBytes : QByteArray("another font"));
         QCOMPARE(QDir(flash).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        if (existing == "link") {
+            QCOMPARE(readFile(outside), QByteArray("another font"));
+            QVERIFY(!QFileInfo(destination).isSymLink());
+        }
+    }
+
+    void onlyRegularFontFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("afterBrowsing");
+        QTest::newRow("pipe") << "pipe" << false;
+        QTest::newRow("link to a pipe") << "link" << false;
+        QTest::newRow("pipe in place of the chosen file") << "pipe" << true;
+    }
+    // The font database and the copy would wait for ever on a pipe nobody writes to: only a
+    // regular file is read, anything else gets a message.
+    void onlyRegularFontFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, afterBrowsing);
+
+        QTemporaryDir dir;
+        const QString flash = dir.filePath("obflash");
+        QVERIFY(QDir().mkpath(flash));
+        const QString path = dir.filePath("Chosen.ttf");
+        const QString pipe = dir.filePath("pipe");
+        auto makeSpecial = [&] {
+            if (kind == QLatin1String("link"))
+                return mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 && QFile::link(pipe, path);
+            return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        };
+
+        FontPickerDialog dialog(flash, dir.filePath("microsd"));
+        QStringList boxes;
+        dialog.showWarning = [&](const QString &title, const QString &text) { boxes << title << text; };
+        dialog.showCritical = [&](const QString &title, const QString &text) { boxes << title << text; };
+        child<QComboBox>(&dialog, "locationCB")->setCurrentIndex(1);
+        dialog.askOpenFileName = [&] { return path; };
+        auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        const QString reason = QStringLiteral("It is a pipe (FIFO), not a regular file.");
+        if (afterBrowsing) {
+            QVERIFY(writeFile(path, readFile(DejaVuFolder + "/DejaVuSans.ttf")));
+            QMetaObject::invokeMethod(&dialog, "onBrowseClicked");
+            QVERIFY(ok->isEnabled());
+            QVERIFY(QFile::remove(path) && makeSpecial());
+            dialog.accept();
+            QCOMPARE(boxes.value(0), QStringLiteral("Copy Failed"));
+            QCOMPARE(boxes.value(1), "Failed to copy font file to:\n" + flash + "/chosen.ttf\n\n" + reason);
+            QVERIFY(dialog.result() != QDialog::Accepted);
+        } else {
+            QVERIFY(makeSpecial());
+            QMetaObject::invokeMethod(&dialog, "onBrowseClicked");
+            QCOMPARE(boxes, QStringList({ "Unusable File", "This cannot be used as a font file:\n" + path + "\n\n" + reason }));
+            QVERIFY(child<QLineEdit>(&dialog, "fileLE")->text().isEmpty());
+            QCOMPARE(child<QLabel>(&dialog, "fontNameL")->text(), QStringLiteral("-"));
+            QVERIFY(!ok->isEnabled());
+        }
+        QVERIFY(dialog.fontFilePath().isEmpty());
+        QVERIFY(QDir(flash).isEmpty());
     }
 
     void copyFailureKeepsDialogOpen()

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 class TestDriveFiles : public QObject
 {
     Q_OBJECT
@@ -267,6 +269,14 @@ void TestDriveFiles::refusedOpens()
     QCOMPARE(gfxFileSize("a:", &size), uint32_t(GFX_ERR_FILE_NOT_FOUND));
     QCOMPARE(gfxFileOpen("a:/missing/x.bin", GFX_FILE_CREATE, &file), uint32_t(GFX_ERR_STORAGE));
     QVERIFY(!file);
+
+    // A pipe that nobody writes to would hold an open or a read for ever.
+    QCOMPARE(mkfifo((m_flash + "/pipe.bin").constData(), 0600), 0);
+    for (uint32_t mode : {GFX_FILE_READ, GFX_FILE_CREATE, GFX_FILE_APPEND}) {
+        QCOMPARE(gfxFileOpen("a:/pipe.bin", mode, &file), uint32_t(GFX_ERR_STORAGE));
+        QVERIFY(!file);
+    }
+    QCOMPARE(gfxFileSize("a:/pipe.bin", &size), uint32_t(GFX_ERR_STORAGE));
 }
 
 void TestDriveFiles::escapingPathsNeverReachOutside()
@@ -341,17 +351,22 @@ void TestDriveFiles::emptyRootOpensNothing()
     else
         setDriveRoots(flashFolder.constData(), m_sd.constData());
     QCOMPARE(QByteArray(gfxDriveFlashRoot), QByteArray());
+    GfxFile *noName = nullptr;
+    uint32_t noSize = 0;
+    QCOMPARE(gfxFileOpen("a:/", GFX_FILE_READ, &noName), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+    QCOMPARE(gfxFileSize("a:", &noSize), uint32_t(GFX_ERR_FILE_NOT_FOUND));
     const QByteArray existing = "a:" + host.toUtf8().mid(1) + "/hostname";
     const QByteArray created = "a:" + host.toUtf8().mid(1) + "/created.bin";
     for (const QByteArray &path : {existing, created, QByteArray("a:etc/hostname")}) {
         GfxFile *file = nullptr;
         uint32_t size = 0;
         char resolved[GFX_HOST_PATH_MAX];
-        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_READ, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
-        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_CREATE, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
-        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_APPEND, &file), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        // The path names a file; it is the host file that cannot be opened.
+        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_READ, &file), uint32_t(GFX_ERR_STORAGE));
+        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_CREATE, &file), uint32_t(GFX_ERR_STORAGE));
+        QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_APPEND, &file), uint32_t(GFX_ERR_STORAGE));
         QVERIFY(!file);
-        QCOMPARE(gfxFileSize(path.constData(), &size), uint32_t(GFX_ERR_FILE_NOT_FOUND));
+        QCOMPARE(gfxFileSize(path.constData(), &size), uint32_t(GFX_ERR_STORAGE));
         QCOMPARE(resolveModulePath(path.constData(), resolved, sizeof(resolved)), uint32_t(GFX_ERR_FILE_NOT_FOUND));
         QCOMPARE(resolved[0], '\0');
     }

@@ -2,6 +2,7 @@
 #include "gfximaging.h"
 #include "testcanvas.h"
 
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,14 +62,34 @@ QByteArray pngChunk(const char *kind, const QByteArray &body)
     return length + kind + body + crc;
 }
 
-// A sound PNG that claims a huge picture, with a few bytes of picture data.
-QByteArray hugePng()
+// A PNG of 8-bit channels (colour type 2 RGB, 6 RGBA) with the given picture data.
+QByteArray craftedPng(quint32 width, quint32 height, quint8 colourType, const QByteArray &data)
 {
     QByteArray header;
-    QDataStream(&header, QIODevice::WriteOnly) << quint32(100000) << quint32(100000) << quint8(8) << quint8(6)
-                                               << quint8(0) << quint8(0) << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray(16, '\0'))
+    QDataStream(&header, QIODevice::WriteOnly) << width << height << quint8(8) << colourType << quint8(0)
+                                               << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data)
            + pngChunk("IEND", QByteArray());
+}
+
+// A sound PNG that claims a huge picture, with a few bytes of picture data.
+QByteArray hugePng() { return craftedPng(100000, 100000, 6, QByteArray(16, '\0')); }
+
+// An opaque square PNG built without holding its pixels as a picture: each row has one colour,
+// red from the row number, blue full.
+QByteArray rowColouredPng(quint32 side)
+{
+    const qsizetype rowBytes = 1 + 3 * qsizetype(side);
+    QByteArray raw(rowBytes * side, '\0');
+    for (quint32 y = 0; y < side; ++y) {
+        char *row = raw.data() + y * rowBytes;
+        for (quint32 x = 0; x < side; ++x) {
+            row[1 + 3 * x] = char(y & 0xF8);
+            row[3 + 3 * x] = char(0xF8);
+        }
+    }
+    // qCompress puts the length before the zlib stream that PNG wants.
+    return craftedPng(side, side, 2, qCompress(raw).mid(4));
 }
 
 } // namespace
@@ -84,6 +105,7 @@ private slots:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void bootLogoNeedsNoDrive();
+    void pictureAtTheSizeCap();
     void fillRectClips_data();
     void fillRectClips();
     void compositeCopiesOpaquePixelsOnly();
@@ -235,6 +257,33 @@ void TestImaging::bootLogoNeedsNoDrive()
     QCOMPARE(qAlpha(pixels[0]), 0);                 // transparent corner
     QCOMPARE(qAlpha(pixels[30 * 480 + 176]), 255);  // opaque letter
     initTestCase();
+}
+
+// A picture of the cap's size needs more than Qt's default decode budget; the budget given to it
+// is its own, and a picture one pixel beyond the cap is refused from its header alone.
+void TestImaging::pictureAtTheSizeCap()
+{
+    const int budget = QImageReader::allocationLimit();
+    QVERIFY(!write("cap.png", rowColouredPng(GFX_IMAGE_MAX_SIZE)).isEmpty());
+    GfxImage image{0, 0, 0, 0, nullptr};
+    QCOMPARE(gfxImage_LoadFile("a:cap.png", &image), uint32_t(GFX_OK));
+    Loaded owner(&image);
+    QCOMPARE(uint32_t(image.width), GFX_IMAGE_MAX_SIZE);
+    QCOMPARE(uint32_t(image.height), GFX_IMAGE_MAX_SIZE);
+    QCOMPARE(image.pixelFormat, uint32_t(GFX_PIXFMT_RGB565));
+    const auto *pixels = static_cast<const uint16_t *>(image.pixels);
+    for (const uint32_t y : {0u, 1234u, GFX_IMAGE_MAX_SIZE - 1})
+        for (const uint32_t x : {0u, 4321u, GFX_IMAGE_MAX_SIZE - 1})
+            QCOMPARE(pixels[size_t(y) * GFX_IMAGE_MAX_SIZE + x], uint16_t((y & 0xF8) << 8 | 0x1F));
+    QCOMPARE(QImageReader::allocationLimit(), budget);
+
+    // Only the header is there: nothing is decoded for a picture beyond the cap.
+    const quint32 beyond = GFX_IMAGE_MAX_SIZE + 1;
+    QVERIFY(!write("beyond.png", craftedPng(beyond, beyond, 2, QByteArray(16, '\0'))).isEmpty());
+    GfxImage refused{0, 0, 0, 0, nullptr};
+    QCOMPARE(gfxImage_LoadFile("a:beyond.png", &refused), uint32_t(GFX_ERR_GFX_SIZE));
+    QVERIFY(!refused.pixels);
+    QCOMPARE(QImageReader::allocationLimit(), budget);
 }
 
 void TestImaging::fillRectClips_data()

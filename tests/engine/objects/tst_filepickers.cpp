@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(FilePickerDialog::ExistingFile)
 
 namespace {
@@ -105,6 +107,10 @@ private slots:
     void fileInfo();
     void imageInfo_data();
     void imageInfo();
+    void onlyRegularFiles_data();
+    void onlyRegularFiles();
+    void linkAtDestination_data();
+    void linkAtDestination();
 
 private:
     QScopedPointer<QTemporaryDir> m_root;
@@ -348,6 +354,123 @@ void TestFilePickers::imageInfo()
         picker.dialog->show();
         saveScreenshot(picker.dialog.data(), QStringLiteral("picker_image"));
     }
+}
+
+void TestFilePickers::onlyRegularFiles_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("afterBrowsing");
+
+    QTest::newRow("image: pipe") << false << "pipe" << false;
+    QTest::newRow("video: pipe") << true << "pipe" << false;
+    QTest::newRow("image: link to a pipe") << false << "link" << false;
+    QTest::newRow("video: folder") << true << "folder" << false;
+    QTest::newRow("image: pipe in place of the chosen file") << false << "pipe" << true;
+    QTest::newRow("video: pipe in place of the chosen file") << true << "pipe" << true;
+}
+
+// A pipe that nobody writes to would hold the window for ever in the open that describes or
+// copies it; anything but a regular file is refused with a message and nothing is copied.
+void TestFilePickers::onlyRegularFiles()
+{
+    QFETCH(bool, video);
+    QFETCH(QString, kind);
+    QFETCH(bool, afterBrowsing);
+
+    const QString path = m_source + QStringLiteral("/Clip.png");
+    const QString pipe = m_source + QStringLiteral("/pipe");
+    auto makeSpecial = [&] {
+        if (kind == QLatin1String("pipe"))
+            return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (kind == QLatin1String("link"))
+            return mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 && QFile::link(pipe, path);
+        return QDir().mkpath(path);
+    };
+    Picker picker(m_flash, m_sd, video);
+    QPushButton *ok = picker.dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    if (afterBrowsing) {
+        QVERIFY(writeFile(path, "picture bytes"));
+        picker.choose(path);
+        QVERIFY(picker.messages.isEmpty());
+        QVERIFY(QFile::remove(path) && makeSpecial());
+        QVERIFY(!picker.ok());
+        QCOMPARE(picker.messages.size(), 1);
+        QVERIFY2(picker.messages[0].startsWith(QStringLiteral("%1|Copy Failed|").arg(int(QMessageBox::Critical))),
+                 qPrintable(picker.messages[0]));
+        QVERIFY2(picker.messages[0].endsWith(QStringLiteral("It is a pipe (FIFO), not a regular file.")),
+                 qPrintable(picker.messages[0]));
+    } else {
+        QVERIFY(makeSpecial());
+        picker.choose(path);
+        const QString what = kind == QLatin1String("folder") ? QStringLiteral("a folder") : QStringLiteral("a pipe (FIFO)");
+        QCOMPARE(picker.messages,
+                 QStringList(QStringLiteral("%1|Unusable File|This cannot be copied to the module:\n%2\n\nIt is %3, "
+                                            "not a regular file.")
+                                 .arg(int(QMessageBox::Warning))
+                                 .arg(path, what)));
+        QVERIFY(!ok->isEnabled());
+        QVERIFY(picker.dialog->findChild<QLineEdit *>()->text().isEmpty());
+        QCOMPARE(info(*picker.dialog, QStringLiteral("File Size:")), QStringLiteral("-"));
+        QVERIFY(!picker.ok());
+    }
+    QVERIFY(picker.dialog->modulePath().isEmpty());
+    QVERIFY(QDir(m_flash).isEmpty());
+}
+
+void TestFilePickers::linkAtDestination_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QByteArray>("outside"); // what the link leads to; null: nothing
+    QTest::addColumn<FilePickerDialog::ExistingFile>("answer");
+    QTest::addColumn<QString>("modulePath");
+
+    const QByteArray other("a file outside the drive folder");
+    QTest::newRow("image: replaced") << false << other << FilePickerDialog::ReplaceExisting << "a:/logo.png";
+    QTest::newRow("video: replaced") << true << other << FilePickerDialog::ReplaceExisting << "a:/logo.png";
+    QTest::newRow("image: link to the same bytes, replaced")
+        << false << QByteArray("chosen picture") << FilePickerDialog::ReplaceExisting << "a:/logo.png";
+    QTest::newRow("video: link to nothing, replaced")
+        << true << QByteArray() << FilePickerDialog::ReplaceExisting << "a:/logo.png";
+    QTest::newRow("image: both kept") << false << other << FilePickerDialog::KeepBoth << "a:/logo-2.png";
+    QTest::newRow("video: cancelled") << true << other << FilePickerDialog::CancelCopy << "";
+}
+
+// A link in the drive folder under the destination's name leads out of the folder: it is never
+// taken as the copy nor written through; replacing it puts a regular file in its place.
+void TestFilePickers::linkAtDestination()
+{
+    QFETCH(bool, video);
+    QFETCH(QByteArray, outside);
+    QFETCH(FilePickerDialog::ExistingFile, answer);
+    QFETCH(QString, modulePath);
+
+    const QString target = m_root->filePath(QStringLiteral("elsewhere.png"));
+    if (!outside.isNull())
+        QVERIFY(writeFile(target, outside));
+    const QString link = m_flash + QStringLiteral("/logo.png");
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(writeFile(m_source + QStringLiteral("/Logo.png"), "chosen picture"));
+
+    Picker picker(m_flash, m_sd, video);
+    picker.answer = answer;
+    picker.choose(m_source + QStringLiteral("/Logo.png"));
+    QCOMPARE(picker.ok(), !modulePath.isEmpty());
+    QCOMPARE(picker.questions, QStringList(link));
+    QVERIFY(picker.messages.isEmpty());
+    QCOMPARE(picker.dialog->modulePath(), modulePath);
+
+    if (outside.isNull())
+        QVERIFY(!QFileInfo::exists(target));
+    else
+        QCOMPARE(readFile(target), outside);
+    const QString copy = m_flash + QLatin1Char('/') + modulePath.mid(3);
+    if (!modulePath.isEmpty()) {
+        QVERIFY(QFileInfo(copy).isFile() && !QFileInfo(copy).isSymLink());
+        QCOMPARE(readFile(copy), QByteArray("chosen picture"));
+    }
+    if (answer != FilePickerDialog::ReplaceExisting)
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
 }
 
 QTEST_MAIN(TestFilePickers)
