@@ -5,4 +5,5 @@ target_sources(engineobjects PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/hvgfxobject.cpp ${CMAKE_CURRENT_LIST_DIR}/hvgfxobject.h
     ${CMAKE_CURRENT_LIST_DIR}/propertyrow.h
     ${CMAKE_CURRENT_LIST_DIR}/hvgfxobjecttable.cpp ${CMAKE_CURRENT_LIST_DIR}/hvgfxobjecttable.h
+    ${CMAKE_CURRENT_LIST_DIR}/hvgfxsizedobject.h
 )
