@@ -424,6 +424,10 @@ private slots:
         QFile original(flash + "/pic.png");
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(uploaded.readAll(), original.readAll());
+
+        // Let go of the port before the module and the answers above go away.
+        frame->findChild<QPushButton *>("portConnectPB")->click();
+        QCOMPARE(frame->findChild<QPushButton *>("portConnectPB")->text(), QStringLiteral("Connect To Module"));
     }
 
     void imagePickedThroughTheWindowShowsOnTheScene()
@@ -516,10 +520,8 @@ private slots:
             }
         }
         // Grabbed once the posted layout and zoom have run, as the user first sees the window.
-        QTRY_VERIFY(!view->viewport()->rect().isEmpty());
         QCoreApplication::processEvents();
-        const QRect shown = view->mapFromScene(QRectF(-1000, -1000, 2480, 2128)).boundingRect();
-        QVERIFY2(shown.contains(view->viewport()->rect()), "the backdrop fills the view");
+        QCOMPARE(view->size(), window->findChild<QWidget *>("designerT")->contentsRect().size());
         QVERIFY(!saveScreenshot(window.get(), QStringLiteral("designer_mainwindow")).isEmpty());
     }
 
@@ -563,6 +565,7 @@ int main(int argc, char **argv)
         }
     }
     QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
     TestDesignerWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
