@@ -1,31 +1,14 @@
 #ifndef COMMANDSETGENERATOR_H
 #define COMMANDSETGENERATOR_H
 
-#include "gfxobject.h"
-#include "hvpacket.h"
+#include "commandsetentry.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <initializer_list>
-
-class HVGfxObject;
 class HVGfxObjects;
-
-// One command of a command set. The packet part (command, data_length, data, crc) is the
-// link's packet record itself, so an entry is sent by copying it into a packet as it is.
-struct CommandSetEntry : hvPacket_t
-{
-    QString comment;
-};
-
-// Command data from a list of byte values.
-inline QByteArray commandData(std::initializer_list<uint8_t> bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.begin()), qsizetype(bytes.size()));
-}
 
 // Turns the designed screen into the module commands that build it: display setup, default
 // style, font slots, then every object by Z-Index with its style differences. It only reads
@@ -41,14 +24,7 @@ public:
     QList<CommandSetEntry> buildCommandSet(QStringList *refused = nullptr) const;
 
     QList<CommandSetEntry> buildDisplaySetup() const;
-    static QList<CommandSetEntry> buildDefaultStyle();
     static QList<CommandSetEntry> buildFontSlotCommands(QStringList *refused = nullptr);
-    static QList<CommandSetEntry> buildObjectStyle(const HVGfxObject *object);
-
-    // data must hold at most 124 bytes; every builder checks its texts before calling it.
-    static CommandSetEntry makeCommandEntry(const QString &comment, uint8_t command, const QByteArray &data);
-    static uint16_t commandCrc(const QByteArray &bytes);
-    static void appendU16(QByteArray &bytes, uint16_t value);
 
     // command, data_length, data, crc low, crc high of every entry, nothing in between.
     static QByteArray rawCommandBytes(const QList<CommandSetEntry> &entries);

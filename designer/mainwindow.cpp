@@ -76,6 +76,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(dataLocationForm, &DataLocationForm::storageDirsChanged, objects, &HVGfxObjects::setStorageDirs);
     connect(dataLocationForm, &DataLocationForm::storageDirsChanged, commandSetCreationFrame,
             &CommandSetCreationFrame::setStorageDirs);
+    // The shown object's pickers copy into the folders chosen now, not those of its selection.
+    connect(dataLocationForm, &DataLocationForm::storageDirsChanged, this,
+            [this](const QString &obFlash, const QString &microSD) {
+                if (auto *delegate = qobject_cast<GfxObjectSpecialProperties *>(ui->propertiesTV->itemDelegate()))
+                    delegate->setStorageDirs(obFlash, microSD);
+            });
 
     ui->displayTW->installEventFilter(this);
     view->setScene(objects->scene);

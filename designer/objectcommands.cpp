@@ -13,8 +13,8 @@ namespace {
         data.append(char(subCommand));
         data.append(char(record.id));
         data.append(char(options & 0xFF));
-        CommandSetGenerator::appendU16(data, uint16_t(record.x));
-        CommandSetGenerator::appendU16(data, uint16_t(record.y));
+        appendU16(data, uint16_t(record.x));
+        appendU16(data, uint16_t(record.y));
     }
 
     void appendHeaderEnd(QByteArray &data, const GfxObjectRecord &record)
@@ -30,8 +30,8 @@ QByteArray headerWithSize(
 {
     QByteArray data;
     appendHeaderStart(data, record, subCommand, options);
-    CommandSetGenerator::appendU16(data, uint16_t(width));
-    CommandSetGenerator::appendU16(data, uint16_t(height));
+    appendU16(data, uint16_t(width));
+    appendU16(data, uint16_t(height));
     appendHeaderEnd(data, record);
     return data;
 }
@@ -69,7 +69,7 @@ QList<CommandSetEntry> sizedCreateCommand(const GfxObjectRecord &record, uint8_t
     QByteArray data = headerWithSize(record, 0, options, width, height) + fields;
     if (!appendText(data, text, record, property, refused))
         return {};
-    return { CommandSetGenerator::makeCommandEntry(
+    return { makeCommandEntry(
         ObjectCommandParts::comment(comment, record), command, data) };
 }
 
@@ -77,7 +77,7 @@ QByteArray values16(std::initializer_list<int16_t> values)
 {
     QByteArray bytes;
     for (int16_t value : values)
-        CommandSetGenerator::appendU16(bytes, uint16_t(value));
+        appendU16(bytes, uint16_t(value));
     return bytes;
 }
 
@@ -142,6 +142,6 @@ QList<CommandSetEntry> buildObjectCommands(const HVGfxObject *object, QString *r
     }
     QList<CommandSetEntry> entries = build(object, refused);
     if (!entries.isEmpty() && object->record.type != GFX_OBJ_IMAGE)
-        entries += CommandSetGenerator::buildObjectStyle(object);
+        entries += buildObjectStyle(object);
     return entries;
 }

@@ -1,7 +1,7 @@
 #ifndef OBJECTCOMMANDS_H
 #define OBJECTCOMMANDS_H
 
-#include "commandsetgenerator.h"
+#include "commandsetentry.h"
 
 // The create commands of one designed object. Each type has its builder in a file of its own
 // (objectcommands_<type>.cpp); a builder returns its entries in order, or none with *refused

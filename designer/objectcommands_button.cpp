@@ -30,13 +30,13 @@ QList<CommandSetEntry> buildButtonCommands(const HVGfxObject *object, QString *r
         return {};
 
     QList<CommandSetEntry> entries;
-    entries << CommandSetGenerator::makeCommandEntry(
+    entries << makeCommandEntry(
         comment("new button object (ID=%1, \"%2\")", record, up), ButtonCommand, create);
     if (!down.isEmpty())
-        entries << CommandSetGenerator::makeCommandEntry(
+        entries << makeCommandEntry(
             comment("button down-state text (ID=%1)", record), ButtonCommand, downData);
     if (!disabled.isEmpty())
-        entries << CommandSetGenerator::makeCommandEntry(
+        entries << makeCommandEntry(
             comment("button disabled-state text (ID=%1)", record), ButtonCommand, disabledData);
     return entries;
 }

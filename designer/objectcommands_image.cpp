@@ -29,13 +29,13 @@ QList<CommandSetEntry> buildImageCommands(const HVGfxObject *object, QString *re
         return {};
 
     QList<CommandSetEntry> entries;
-    entries << CommandSetGenerator::makeCommandEntry(
+    entries << makeCommandEntry(
         comment("new image object (ID=%1, \"%2\")", record, up), ImageCommand, create);
     if (!down.isEmpty())
-        entries << CommandSetGenerator::makeCommandEntry(
+        entries << makeCommandEntry(
             comment("image down-state (ID=%1, \"%2\")", record, down), ImageCommand, downData);
     if (!disabled.isEmpty())
-        entries << CommandSetGenerator::makeCommandEntry(
+        entries << makeCommandEntry(
             comment("image disabled-state (ID=%1, \"%2\")", record, disabled), ImageCommand, disabledData);
     return entries;
 }

@@ -18,6 +18,6 @@ QList<CommandSetEntry> buildTTFCommands(const HVGfxObject *object, QString *refu
     QByteArray data = headerWithoutSize(record, TTFCreate, props.options);
     if (!appendText(data, text, record, "Text String", refused))
         return {};
-    return { CommandSetGenerator::makeCommandEntry(
+    return { makeCommandEntry(
         comment("new TTF text object (ID=%1, \"%2\")", record, text), TTFCommand, data) };
 }

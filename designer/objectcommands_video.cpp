@@ -46,6 +46,6 @@ QList<CommandSetEntry> buildVideoCommands(const HVGfxObject *object, QString *re
         + values16({ int16_t(props.startFrame), int16_t(endFrame) }) + commandData({ props.loopCount });
     if (!appendText(data, file, record, "Filename", refused))
         return {};
-    return { CommandSetGenerator::makeCommandEntry(
+    return { makeCommandEntry(
         comment("new video object (ID=%1, \"%2\")", record, file), VideoCommand, data) };
 }

@@ -306,6 +306,36 @@ PropertyRow HVGfxObjectTable::colourRow(const QString &label, uint16_t *field, b
     return numberRow(label, PropertyColour, field, 0, 0, redraw);
 }
 
+PropertyRow HVGfxObjectTable::valueRow(const QString &label, int16_t *field)
+{
+    return numberRow(label, PropertyI16, field, -32768, 32767, true);
+}
+
+void HVGfxObjectTable::addSizeRows(uint16_t *width, uint16_t *height)
+{
+    rows << numberRow(QStringLiteral("Width"), PropertyU16, width, 1, 480, true)
+         << numberRow(QStringLiteral("Height"), PropertyU16, height, 1, 128, true);
+}
+
+void HVGfxObjectTable::addFontRows()
+{
+    StyleBlock &style = record->style;
+    rows << numberRow(QStringLiteral("Font Slot"), PropertyU8, &style.fontSlot, 0, 15, true)
+         << numberRow(QStringLiteral("Font Size"), PropertyU8, &style.fontSize, 4, 200, true)
+         << numberRow(QStringLiteral("Corner Radius"), PropertyU8, &style.cornerRadius, 0, 100, true);
+}
+
+void HVGfxObjectTable::addColourRows(std::initializer_list<std::pair<const char *, uint16_t *>> colours)
+{
+    for (const auto &[label, field] : colours)
+        rows << colourRow(QString::fromLatin1(label), field, true);
+}
+
+PropertyRow HVGfxObjectTable::opacityRow() const
+{
+    return numberRow(QStringLiteral("Opacity"), PropertyU8, &record->style.opacity, 0, 255);
+}
+
 void HVGfxObjectTable::addIdentityRows(const char *typeName)
 {
     rows << fixedTextRow(QStringLiteral("Object Type"), typeName)

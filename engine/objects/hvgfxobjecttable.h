@@ -8,6 +8,8 @@
 #include <QVector>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class HVGfxObject;
 
@@ -58,6 +60,16 @@ protected:
                                  const QStringList &labels, const QList<int> &values, int32_t max = 0,
                                  bool redraw = false);
     static PropertyRow colourRow(const QString &label, uint16_t *field, bool redraw = false);
+    // A signed 16-bit value over its whole range whose edit redraws.
+    static PropertyRow valueRow(const QString &label, int16_t *field);
+    // "Width" (1..480) and "Height" (1..128) of a drawn type, both redrawing.
+    void addSizeRows(uint16_t *width, uint16_t *height);
+    // "Font Slot", "Font Size" and "Corner Radius" of the record's style, all redrawing.
+    void addFontRows();
+    // Redrawing colour rows over the record's style, in the order given.
+    void addColourRows(std::initializer_list<std::pair<const char *, uint16_t *>> colours);
+    // "Opacity" of the record's style.
+    PropertyRow opacityRow() const;
     // Rows 0 to 5 that most object types share: type name, ID, position, Z-Index and touch
     // reporting.
     void addIdentityRows(const char *typeName);

@@ -25,5 +25,5 @@ HVGfxObjectTable_Image::HVGfxObjectTable_Image(QObject *parent, GfxObjectRecord 
          << fileRow(textRow(QStringLiteral("Filename Down"), props->fileDown, nullptr, GFX_IMAGE_PATH_SIZE, true))
          << fileRow(textRow(QStringLiteral("Filename Disabled"), props->fileDisabled, nullptr, GFX_IMAGE_PATH_SIZE,
                             true))
-         << numberRow(QStringLiteral("Opacity"), PropertyU8, &record->style.opacity, 0, 255);
+         << opacityRow();
 }

@@ -17,5 +17,5 @@ HVGfxObjectTable_Sketch::HVGfxObjectTable_Sketch(QObject *parent, GfxObjectRecor
          << numberRow(QStringLiteral("Z-Index"), PropertyZIndex, &record->z, 1, 255)
          << touchReportingRow()
          << colourRow(QStringLiteral("Fill Color"), &record->style.fillA, true)
-         << numberRow(QStringLiteral("Opacity"), PropertyU8, &record->style.opacity, 0, 255);
+         << opacityRow();
 }

@@ -25,5 +25,5 @@ HVGfxObjectTable_TTF::HVGfxObjectTable_TTF(QObject *parent, GfxObjectRecord *rec
          << numberRow(QStringLiteral("Font Slot"), PropertyU8, &style.fontSlot, 0, 15, true)
          << numberRow(QStringLiteral("Font Size"), PropertyU8, &style.fontSize, 4, 200, true)
          << colourRow(QStringLiteral("Text Color"), &style.textA)
-         << numberRow(QStringLiteral("Opacity"), PropertyU8, &style.opacity, 0, 255);
+         << opacityRow();
 }

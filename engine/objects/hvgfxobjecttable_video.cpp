@@ -13,5 +13,5 @@ HVGfxObjectTable_Video::HVGfxObjectTable_Video(QObject *parent, GfxObjectRecord 
          << numberRow(QStringLiteral("Loop Count"), PropertyU8, &props->loopCount, 0, 255)
          << numberRow(QStringLiteral("Start Frame"), PropertyI32, &props->startFrame, 0, GFX_VIDEO_FRAME_MAX, true)
          << numberRow(QStringLiteral("End Frame"), PropertyI32, &props->endFrame, 0, GFX_VIDEO_FRAME_MAX, true)
-         << numberRow(QStringLiteral("Opacity"), PropertyU8, &record->style.opacity, 0, 255);
+         << opacityRow();
 }

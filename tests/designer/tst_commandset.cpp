@@ -166,7 +166,7 @@ void TestCommandSet::defaultStyleFollowsTheCurrentDefaults()
     gfxDefaultStyle.opacity = 200;
     gfxDefaultStyle.borderB = 0xABCD;
     gfxDefaultStyle.textC = 0x0102;
-    const QList<CommandSetEntry> style = CommandSetGenerator::buildDefaultStyle();
+    const QList<CommandSetEntry> style = buildDefaultStyle();
     QCOMPARE(style.size(), 16);
     QCOMPARE(entryData(style[1]), bytes({ 16, 0, 33 }));
     QCOMPARE(style[1].comment, QStringLiteral("default style: font size"));
@@ -612,11 +612,11 @@ void TestCommandSet::textRoom()
 
 void TestCommandSet::clearDisplayForms()
 {
-    const QList<CommandSetEntry> clear { CommandSetGenerator::makeCommandEntry(
+    const QList<CommandSetEntry> clear { makeCommandEntry(
         QStringLiteral("clear display"), 6, {}) };
     QCOMPARE(clear[0].crc, uint16_t(0x5B97));
-    QCOMPARE(CommandSetGenerator::commandCrc(bytes({ 6, 0 })), uint16_t(0x5B97));
-    QCOMPARE(CommandSetGenerator::commandCrc(QByteArray()), uint16_t(0));
+    QCOMPARE(commandCrc(bytes({ 6, 0 })), uint16_t(0x5B97));
+    QCOMPARE(commandCrc(QByteArray()), uint16_t(0));
     QCOMPARE(CommandSetGenerator::rawCommandBytes(clear), bytes({ 6, 0, 0x97, 0x5B }));
     QCOMPARE(CommandSetGenerator::formatRawText(clear, false), QStringLiteral("06 00 97 5b"));
     QCOMPARE(

@@ -5,13 +5,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "aboutdialog.h"
+#include "commandsetcreationframe.h"
 #include "datalocationform.h"
+#include "filepickerdialog.h"
+#include "gfxfile.h"
+#include "gfxobjectspecialproperties.h"
 #include "gfxttf.h"
 #include "hvgfxobject.h"
+#include "hvgfxobject_histogram.h"
 #include "hvgfxobjects.h"
 #include "hvgfxobjecttable.h"
 #include "hvgfxobjecttable_styledefaults.h"
@@ -20,6 +27,8 @@
 #include "hvscreenview.h"
 #include "mainwindow.h"
 #include "pngdump.h"
+#include "serialportenumerator.h"
+#include "simmodule.h"
 
 namespace {
 
@@ -29,6 +38,30 @@ const char *const AddButtons[] = { "addVideoPB",  "addImagePB",   "addTTFPB",   
                                    "addButtonPB", "addSliderPB",  "addNumEditPB",  "addCheckboxPB",
                                    "addProgressBarPB", "addHistogramPB" };
 const int AddTypes[] = { 11, 12, 10, 14, 15, 16, 17, 18, 19, 20 };
+
+// The row of a property table whose name column reads label, or -1.
+int propertyRow(const QAbstractItemModel *model, const QString &label)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == label)
+            return row;
+    }
+    return -1;
+}
+
+bool writePicture(const QString &path, const QSize &size, const QColor &colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return QDir().mkpath(QFileInfo(path).path()) && picture.save(path, "PNG");
+}
+
+// Close to an 8-bit colour after the screen's 16-bit colour depth.
+bool nearColour(const QColor &seen, const QColor &expected)
+{
+    return qAbs(seen.red() - expected.red()) <= 8 && qAbs(seen.green() - expected.green()) <= 8
+        && qAbs(seen.blue() - expected.blue()) <= 8;
+}
 
 } // namespace
 
@@ -85,13 +118,12 @@ private slots:
     void addButtonsAndSelection()
     {
         for (int i = 0; i < 10; ++i) {
-            const int before = int(objects->designList.size());
             button(AddButtons[i])->click();
-            const int after = int(objects->designList.size());
-            // A type the collection does not make yet adds nothing; every other adds one.
-            QVERIFY2(after == before || (after == before + 1 && int(objects->designList.last()->record.type) == AddTypes[i]),
-                     AddButtons[i]);
+            QCOMPARE(int(objects->designList.size()), i + 1);
+            QVERIFY2(int(objects->designList.last()->record.type) == AddTypes[i], AddButtons[i]);
+            QCOMPARE(objects->designList.last()->item->scene(), static_cast<QGraphicsScene *>(objects->scene));
         }
+        QCOMPARE(table("objectListTV")->model()->rowCount(), 10);
         button("addButtonPB")->click();
         QVERIFY(objects->designList.size() >= 2);
         HVGfxObject *object = objects->designList.last();
@@ -308,31 +340,202 @@ private slots:
         QCOMPARE(buildDate, AboutDialog::buildDate());
     }
 
+    void propertyEditRefreshesObjectsList()
+    {
+        button("addButtonPB")->click();
+        button("addSliderPB")->click();
+        HVGfxObject *first = objects->designList.first();
+        emit objects->scene->setSelection(first->record.id);
+
+        // The ID typed into the property view's spin box moves the object down the sorted list.
+        QTableView *properties = table("propertiesTV");
+        const QModelIndex id = properties->model()->index(propertyRow(properties->model(), "ID Number"), 1);
+        properties->setCurrentIndex(id);
+        properties->edit(id);
+        auto *editor = properties->viewport()->findChild<QSpinBox *>();
+        QVERIFY(editor);
+        editor->setValue(42);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(int(first->record.id), 42);
+
+        const QAbstractItemModel *list = table("objectListTV")->model();
+        QCOMPARE(list->index(0, 0).data().toInt(), 2);
+        QCOMPARE(list->index(0, 1).data().toString(), QStringLiteral("Slider"));
+        QCOMPARE(list->index(1, 0).data().toInt(), 42);
+        QCOMPARE(list->index(1, 1).data().toString(), QStringLiteral("Button"));
+    }
+
+    void driveFolderChangeReachesEveryUser()
+    {
+        SimModule sim;
+        QVERIFY(sim.isValid());
+        QTemporaryDir devices;
+        QVERIFY(QDir().mkpath(devices.filePath("dev")));
+        QVERIFY(QFile::link(sim.devicePath(), devices.filePath("dev/ttyHV0")));
+        SerialPortEnumerator::setRootPath(devices.path());
+        SerialPortEnumerator::setModelLookup([](const QString &) { return QString(); });
+        auto restorePorts = qScopeGuard([] {
+            SerialPortEnumerator::setRootPath(QString());
+            SerialPortEnumerator::setModelLookup(nullptr);
+        });
+        auto *frame = window->findChild<CommandSetCreationFrame *>();
+        QString uploadFlash;
+        frame->confirmUpload = [&](const QString &flash, const QString &, const StorageInfo &, const StorageInfo &) {
+            uploadFlash = flash;
+            return true;
+        };
+        QStringList frameWarnings;
+        frame->showWarning = [&](const QString &title, const QString &text) { frameWarnings << title << text; };
+        frame->updatePortList();
+        auto *ports = frame->findChild<QComboBox *>("portCB");
+        ports->setCurrentIndex(ports->findData(devices.filePath("dev/ttyHV0")));
+        frame->findChild<QPushButton *>("portConnectPB")->click();
+        QVERIFY(QTest::qWaitFor([&] { return sim.frameCount(1) == 1 && !frame->isBusy(); }, 15000));
+
+        button("addImagePB")->click();
+        HVGfxObject *image = objects->designList.last();
+        emit objects->scene->setSelection(image->record.id);
+
+        const QString flash = work.path() + "/elsewhere/flash";
+        const auto chooser = DataLocationForm::askDirectory;
+        auto restoreChooser = qScopeGuard([chooser] { DataLocationForm::askDirectory = chooser; });
+        DataLocationForm::askDirectory = [&](QWidget *, const QString &) { return flash; };
+        window->findChild<QPushButton *>("obFlashDirectoryPB")->click();
+        QVERIFY(QFileInfo(flash).isDir());
+
+        QCOMPARE(QString::fromLocal8Bit(gfxDriveFlashRoot), flash);
+        auto *delegate = qobject_cast<GfxObjectSpecialProperties *>(table("propertiesTV")->itemDelegate());
+        QCOMPARE(delegate, image->propertyDelegate());
+        QCOMPARE(delegate->flashFolder(), flash);
+
+        QVERIFY(writePicture(flash + "/pic.png", QSize(30, 20), Qt::green));
+        QAbstractItemModel *properties = image->tableModel;
+        QVERIFY(properties->setData(properties->index(propertyRow(properties, "Filename Up"), 1), "a:/pic.png",
+                                    Qt::EditRole));
+        QCOMPARE(int(image->record.bufferWidth), 30);
+        QCOMPARE(int(image->record.bufferHeight), 20);
+
+        sim.clearReceived();
+        frame->findChild<QPushButton *>("uploadFilesPB")->click();
+        QVERIFY2(frameWarnings.isEmpty(), qPrintable(frameWarnings.join('\n')));
+        QCOMPARE(uploadFlash, flash);
+        QFile uploaded(sim.fileStore().hostPath("a:/pic.png"));
+        QVERIFY(uploaded.open(QIODevice::ReadOnly));
+        QFile original(flash + "/pic.png");
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(uploaded.readAll(), original.readAll());
+
+        // Let go of the port before the module and the answers above go away.
+        frame->findChild<QPushButton *>("portConnectPB")->click();
+        QCOMPARE(frame->findChild<QPushButton *>("portConnectPB")->text(), QStringLiteral("Connect To Module"));
+    }
+
+    void imagePickedThroughTheWindowShowsOnTheScene()
+    {
+        const QString source = work.path() + "/pictures/Red.PNG";
+        QVERIFY(writePicture(source, QSize(24, 12), Qt::red));
+        button("addImagePB")->click();
+        HVGfxObject *image = objects->designList.last();
+        image->record.x = 100;
+        image->record.y = 50;
+        emit objects->scene->setSelection(image->record.id);
+
+        QTableView *properties = table("propertiesTV");
+        auto *delegate = qobject_cast<GfxObjectSpecialProperties *>(properties->itemDelegate());
+        QVERIFY(delegate);
+        QStringList opened;
+        delegate->execDialog = [&](QDialog *dialog) {
+            auto *picker = qobject_cast<FilePickerDialog *>(dialog);
+            opened << dialog->windowTitle();
+            picker->askOpenFileName = [&] { return source; };
+            picker->onBrowseClicked();
+            picker->findChildren<QRadioButton *>().first()->setChecked(true);
+            picker->accept();
+            return picker->result();
+        };
+        const QModelIndex cell = properties->model()->index(propertyRow(properties->model(), "Filename Up"), 1);
+        properties->scrollTo(cell);
+        // A user's double-click: a click, then the second press that the system reports as double.
+        const QPoint centre = properties->visualRect(cell).center();
+        QTest::mouseClick(properties->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(properties->viewport(), Qt::LeftButton, {}, centre);
+
+        QCOMPARE(opened, QStringList({ "Select Image File" }));
+        QCOMPARE(cell.data().toString(), QStringLiteral("a:/red.png"));
+        QVERIFY(QFile::exists(work.path() + "/obflash/red.png"));
+        const QImage screen = renderedScreen();
+        QVERIFY2(nearColour(screen.pixelColor(112, 56), Qt::red), qPrintable(screen.pixelColor(112, 56).name()));
+        QVERIFY(!nearColour(screen.pixelColor(130, 56), Qt::red));
+    }
+
+    void histogramDemoFeedDrawsWhileSimulating()
+    {
+        button("addHistogramPB")->click();
+        HVGfxObject *design = objects->designList.last();
+        design->record.x = 10;
+        design->record.y = 4;
+        const QRect chart(10, 4, int(design->record.bufferWidth), int(design->record.bufferHeight));
+        window->findChild<QTabWidget *>("displayTW")->setCurrentIndex(1);
+        auto *clone = qobject_cast<HVGfxObject_Histogram *>(objects->simulationList.value(0));
+        QVERIFY(clone);
+        const QImage empty = renderedScreen().copy(chart);
+
+        QTRY_VERIFY_WITH_TIMEOUT(clone->state.count >= 2, 15000);
+        const QImage fed = renderedScreen().copy(chart);
+        QVERIFY(fed != empty);
+    }
+
     void designedScreenScreenshot()
     {
         for (const char *name : AddButtons)
             button(name)->click();
-        // Flowed in rows across the screen, each where its buffer fits.
-        int x = 2, y = 2, rowHeight = 0;
+        // Every type on the screen side by side: the chart and the sketch made smaller through
+        // their property rows so that all fit in 480 x 128.
+        const struct
+        {
+            int type;
+            int x, y, width, height;
+        } places[] = {
+            { GFX_OBJ_SLIDER, 2, 2, 0, 0 },      { GFX_OBJ_BUTTON, 204, 2, 0, 0 },
+            { GFX_OBJ_PROGRESSBAR, 2, 44, 0, 0 }, { GFX_OBJ_CHECKBOX, 204, 49, 0, 0 },
+            { GFX_OBJ_NUMEDIT, 2, 86, 0, 0 },     { GFX_OBJ_TTF, 166, 104, 0, 0 },
+            { GFX_OBJ_SKETCH, 286, 86, 40, 40 },  { GFX_OBJ_HISTOGRAM, 328, 2, 150, 124 },
+            { GFX_OBJ_VIDEO, 2, 2, 0, 0 },        { GFX_OBJ_IMAGE, 2, 2, 0, 0 },
+        };
         for (HVGfxObject *object : objects->designList) {
-            const int width = int(object->record.bufferWidth);
-            if (x > 2 && x + width > 478) {
-                x = 2;
-                y += rowHeight + 2;
-                rowHeight = 0;
+            for (const auto &place : places) {
+                if (int(object->record.type) != place.type)
+                    continue;
+                QAbstractItemModel *properties = object->tableModel;
+                if (place.width) {
+                    QVERIFY(properties->setData(properties->index(propertyRow(properties, "Width"), 1), place.width,
+                                                Qt::EditRole));
+                    QVERIFY(properties->setData(properties->index(propertyRow(properties, "Height"), 1),
+                                                place.height, Qt::EditRole));
+                }
+                QVERIFY(properties->setData(properties->index(propertyRow(properties, "X Coordinate"), 1), place.x,
+                                            Qt::EditRole));
+                QVERIFY(properties->setData(properties->index(propertyRow(properties, "Y Coordinate"), 1), place.y,
+                                            Qt::EditRole));
             }
-            object->item->announceGeometryChange();
-            object->record.x = x;
-            object->record.y = y;
-            x += width + 2;
-            rowHeight = qMax(rowHeight, int(object->record.bufferHeight));
         }
-        objects->scene->update();
+        // Grabbed once the posted layout and zoom have run, as the user first sees the window.
         QCoreApplication::processEvents();
+        QCOMPARE(view->size(), window->findChild<QWidget *>("designerT")->contentsRect().size());
         QVERIFY(!saveScreenshot(window.get(), QStringLiteral("designer_mainwindow")).isEmpty());
     }
 
 private:
+    // The module's screen as the scene draws it now.
+    QImage renderedScreen()
+    {
+        QImage image(480, 128, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        objects->scene->render(&painter, QRectF(0, 0, 480, 128), QRectF(0, 0, 480, 128));
+        return image;
+    }
+
     QPushButton *button(const char *name) { return window->findChild<QPushButton *>(name); }
     QLabel *label(const char *name) { return window->findChild<QLabel *>(name); }
     QGroupBox *group(const char *name) { return window->findChild<QGroupBox *>(name); }
@@ -345,5 +548,26 @@ private:
     HVScreenView *view = nullptr;
 };
 
-QTEST_MAIN(TestDesignerWindow)
+// The offscreen platform's default screen of 800 x 600 caps the view's size hint at three
+// quarters of it, so the view would stop short of its tab, as it does on no desk: the tests run
+// on a screen of a common desktop size instead.
+int main(int argc, char **argv)
+{
+    QTemporaryDir platformConfig;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && platformConfig.isValid()) {
+        QFile config(platformConfig.filePath("screen.json"));
+        if (config.open(QIODevice::WriteOnly)
+            && config.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                > 0) {
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+        }
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDesignerWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_designerwindow.moc"
