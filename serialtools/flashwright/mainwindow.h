@@ -45,6 +45,7 @@ protected:
     virtual void showWarning(const QString &title, const QString &text);
 
 private:
+    void fitImageInfoLines();
     QString loadImage(const QString &fileName);
     bool openSelectedPort(int baud);
     bool closeSelectedPort();
