@@ -58,6 +58,14 @@ void MainWindow::fitImageInfoLines()
     info->setMinimumHeight(text + 2 * info->frameWidth());
 }
 
+// The style is set after the window is built, and may bring another frame or font.
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        fitImageInfoLines();
+}
+
 QString MainWindow::chooseFirmwareFile()
 {
     return QFileDialog::getOpenFileName(this, tr("Select Input Firmware File"), QString(),

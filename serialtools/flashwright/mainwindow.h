@@ -40,6 +40,7 @@ private slots:
     void portsListRefreshed();
 
 protected:
+    void changeEvent(QEvent *event) override;
     // Seams for the file and message dialogs.
     virtual QString chooseFirmwareFile();
     virtual void showWarning(const QString &title, const QString &text);

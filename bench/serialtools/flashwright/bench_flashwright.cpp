@@ -62,37 +62,6 @@ static void BM_RawPtyWrite(benchmark::State &state)
     report(state, image.size());
 }
 
-// The whole exchange: wake, three blocks, header, and 64 requested packets.
-static void BM_FirmwareTransfer(benchmark::State &state)
-{
-    const BlfLayout layout = imageLayout();
-    const QByteArray image = blf::makeImage(layout);
-    FirmwareHeader header;
-    const std::string head = image.left(blf::HeaderSize).toStdString();
-    firmwareHeaderRead(reinterpret_cast<const uint8_t *>(head.data()), head.size(), quint64(image.size()), &header);
-    for (auto _ : state) {
-        state.PauseTiming();
-        SimBootloader sim(QByteArray(BOOTLOADER_START_WORD, sizeof BOOTLOADER_START_WORD));
-        hvSerialComs port(nullptr, QString(), 0, hvSerialComs::FlashwrightEdition);
-        QBuffer file;
-        file.setData(image);
-        file.open(QIODevice::ReadOnly);
-        port.openPort(sim.devicePath(), 115200);
-        bool ok = false;
-        flashwright::FirmwareTransferThread thread(nullptr, &port, &file, &header);
-        QObject::connect(&thread, &flashwright::FirmwareTransferThread::finishedThread, &thread,
-                         [&ok](bool success, const QString &) { ok = success; }, Qt::DirectConnection);
-        state.ResumeTiming();
-        thread.start();
-        thread.wait();
-        if (!ok) {
-            state.SkipWithError("transfer failed");
-            return;
-        }
-    }
-    report(state, image.size());
-}
-
 // The bytes that the protocol moves for an image of this layout, both ways, and the time
 // they take on the line together with the pauses before the packet headers.
 struct ProtocolCeiling
@@ -116,43 +85,62 @@ static ProtocolCeiling protocolCeiling(const BlfLayout &layout)
     return c;
 }
 
+// Each iteration writes the image into a fresh simulated bootloader, timing the transfer alone;
+// false after reporting a failure. With a ceiling, the line must have carried exactly the
+// protocol's bytes, or the ceiling would not hold.
+static bool runTransfers(benchmark::State &state, const QByteArray &image, double lineRate,
+                         const ProtocolCeiling *ceiling)
+{
+    FirmwareHeader header;
+    const std::string head = image.left(blf::HeaderSize).toStdString();
+    firmwareHeaderRead(reinterpret_cast<const uint8_t *>(head.data()), head.size(), quint64(image.size()), &header);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            SimBootloader sim(QByteArray(BOOTLOADER_START_WORD, sizeof BOOTLOADER_START_WORD), lineRate);
+            hvSerialComs port(nullptr, QString(), 0, hvSerialComs::FlashwrightEdition);
+            QBuffer file;
+            file.setData(image);
+            file.open(QIODevice::ReadOnly);
+            port.openPort(sim.devicePath(), 115200);
+            bool ok = false;
+            flashwright::FirmwareTransferThread thread(nullptr, &port, &file, &header);
+            QObject::connect(&thread, &flashwright::FirmwareTransferThread::finishedThread, &thread,
+                             [&ok](bool success, const QString &) { ok = success; }, Qt::DirectConnection);
+            state.ResumeTiming();
+            thread.start();
+            thread.wait();
+            state.PauseTiming();
+            if (!ok) {
+                state.SkipWithError("transfer failed");
+                return false;
+            }
+            if (ceiling && (sim.receivedCount() != ceiling->hostBytes || sim.sentCount() != ceiling->deviceBytes)) {
+                state.SkipWithError("the line carried other bytes than the protocol's");
+                return false;
+            }
+        }
+        state.ResumeTiming();
+    }
+    return true;
+}
+
+// The whole exchange: wake, three blocks, header, and 64 requested packets.
+static void BM_FirmwareTransfer(benchmark::State &state)
+{
+    const QByteArray image = blf::makeImage(imageLayout());
+    if (runTransfers(state, image, 0, nullptr))
+        report(state, image.size());
+}
+
 // The whole exchange against a bootloader on a 115200 baud line.
 static void BM_PacedFirmwareTransfer(benchmark::State &state)
 {
     BlfLayout layout = imageLayout();
     layout.packetCount = 32;
-    const QByteArray image = blf::makeImage(layout);
-    FirmwareHeader header;
-    const std::string head = image.left(blf::HeaderSize).toStdString();
-    firmwareHeaderRead(reinterpret_cast<const uint8_t *>(head.data()), head.size(), quint64(image.size()), &header);
     const ProtocolCeiling ceiling = protocolCeiling(layout);
-    for (auto _ : state) {
-        state.PauseTiming();
-        SimBootloader sim(QByteArray(BOOTLOADER_START_WORD, sizeof BOOTLOADER_START_WORD), LineBytesPerSecond);
-        hvSerialComs port(nullptr, QString(), 0, hvSerialComs::FlashwrightEdition);
-        QBuffer file;
-        file.setData(image);
-        file.open(QIODevice::ReadOnly);
-        port.openPort(sim.devicePath(), 115200);
-        bool ok = false;
-        flashwright::FirmwareTransferThread thread(nullptr, &port, &file, &header);
-        QObject::connect(&thread, &flashwright::FirmwareTransferThread::finishedThread, &thread,
-                         [&ok](bool success, const QString &) { ok = success; }, Qt::DirectConnection);
-        state.ResumeTiming();
-        thread.start();
-        thread.wait();
-        state.PauseTiming();
-        if (!ok) {
-            state.SkipWithError("transfer failed");
-            return;
-        }
-        // The ceiling holds only if nothing beyond the protocol's own bytes crossed the line.
-        if (sim.receivedCount() != ceiling.hostBytes || sim.sentCount() != ceiling.deviceBytes) {
-            state.SkipWithError("the line carried other bytes than the protocol's");
-            return;
-        }
-        state.ResumeTiming();
-    }
+    if (!runTransfers(state, blf::makeImage(layout), LineBytesPerSecond, &ceiling))
+        return;
     state.counters["ceiling_s"] = ceiling.seconds;
     state.counters["x_ceiling"] = benchmark::Counter(ceiling.seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }

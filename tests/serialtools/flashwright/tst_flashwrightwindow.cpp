@@ -130,6 +130,24 @@ private:
         QCOMPARE(steps(&w), PortChosen);
     }
 
+    // Resets the module on the given device through the window: the log holds the port opening,
+    // the two notes, the problems given and the port closing, and the window is back at Step 2.
+    void pressReset(const QString &devicePath, const QStringList &problems)
+    {
+        listDevice(devicePath);
+        Window w;
+        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
+        choosePort(w);
+        child<QPushButton>(&w, "resetIntoBootloaderLegacyPB")->click();
+        const QStringList expected = QStringList{QStringLiteral("Selected USB/serial port opened."),
+                                                 QStringLiteral("Attempting to send module into bootloader mode..."),
+                                                 QStringLiteral("Wait until the module resets, then select the "
+                                                                "bootloader USB/serial port above.")}
+                                     + problems + QStringList{QStringLiteral("USB/serial port disconnected.")};
+        QCOMPARE(logLines(&w), expected);
+        QCOMPARE(steps(&w), ImageLoaded);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -213,6 +231,13 @@ private slots:
         QVERIFY2(qAbs(height("comsGB") - image) <= 2, qPrintable(QStringLiteral("%1 %2").arg(height("comsGB")).arg(image)));
         QVERIFY2(qAbs(height("groupBox") - 2 * image) <= 3,
                  qPrintable(QStringLiteral("%1 %2").arg(height("groupBox")).arg(image)));
+
+        // A larger font set after the window was built still leaves every line in view.
+        QFont larger = w.font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        w.setFont(larger);
+        w.resize(868, 659);
+        QTRY_COMPARE(info->verticalScrollBar()->maximum(), 0);
     }
 
     // A rejected image is never left loaded: the window goes back to having no image.
@@ -379,18 +404,7 @@ private slots:
         StalledPeer peer(std::chrono::seconds(30));
         QVERIFY(peer.isValid());
         QVERIFY(peer.fill());
-        listDevice(peer.devicePath());
-        Window w;
-        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
-        choosePort(w);
-        child<QPushButton>(&w, "resetIntoBootloaderLegacyPB")->click();
-        QCOMPARE(logLines(&w),
-                 (QStringList{QStringLiteral("Selected USB/serial port opened."),
-                              QStringLiteral("Attempting to send module into bootloader mode..."),
-                              QStringLiteral("Wait until the module resets, then select the bootloader USB/serial port above."),
-                              QStringLiteral("ERROR: could not send the reset command to the module!"),
-                              QStringLiteral("USB/serial port disconnected.")}));
-        QCOMPARE(steps(&w), ImageLoaded);
+        pressReset(peer.devicePath(), {QStringLiteral("ERROR: could not send the reset command to the module!")});
     }
 
     // The port opens at the rate chosen in the list, for the reset and for the update alike.
@@ -466,17 +480,7 @@ private slots:
     {
         SimModule module;
         QVERIFY(module.isValid());
-        listDevice(module.devicePath());
-        Window w;
-        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
-        choosePort(w);
-        child<QPushButton>(&w, "resetIntoBootloaderLegacyPB")->click();
-        QCOMPARE(logLines(&w),
-                 (QStringList{QStringLiteral("Selected USB/serial port opened."),
-                              QStringLiteral("Attempting to send module into bootloader mode..."),
-                              QStringLiteral("Wait until the module resets, then select the bootloader USB/serial port above."),
-                              QStringLiteral("USB/serial port disconnected.")}));
-        QCOMPARE(steps(&w), ImageLoaded);
+        pressReset(module.devicePath(), {});
 
         const QByteArray parameter(reinterpret_cast<const char *>(RESET_INTO_BOOTLOADER_PARAMETER), 3);
         const QByteArray legacy(reinterpret_cast<const char *>(LEGACY_RESET_SEQUENCE), 10);
