@@ -19,9 +19,8 @@ const int INFO_REPLY_MS = 500;
 const int HEADER_REQUEST_MS = 1000;
 const int PACKET_REQUEST_MS = 5000;
 const int DATA_REQUEST_MS = 1000;
-// Pause between a packet request and the packet header, so that the bootloader can turn the
-// line around.
-const int HEADER_PAUSE_MS = 10;
+// Longest sleep in the port between looks at the abort flag.
+const int WAIT_SLICE_MS = 10;
 
 const char *const USER_ABORTED = "User aborted.";
 
@@ -184,7 +183,7 @@ QString FirmwareTransferThread::servePackets()
 
         uint32_t n;
         for (;;) {
-            msleep(HEADER_PAUSE_MS);
+            msleep(HeaderPauseMs);
             if (abortRequested)
                 return tr(USER_ABORTED);
             n = uint32_t(requestedPacket(request));
@@ -240,6 +239,8 @@ bool FirmwareTransferThread::drain()
     return true;
 }
 
+// The waits below sleep in the port until bytes come, in slices, so that a reply is taken the
+// moment it is complete and an abort is seen within a slice.
 FirmwareTransferThread::WaitResult FirmwareTransferThread::readWithin(uint8_t *buffer, int size, int timeoutMs,
                                                                       int *count)
 {
@@ -249,16 +250,15 @@ FirmwareTransferThread::WaitResult FirmwareTransferThread::readWithin(uint8_t *b
     while (*count < size) {
         if (abortRequested)
             return Aborted;
+        const qint64 slice = qBound(qint64(0), timeoutMs - clock.elapsed(), qint64(WAIT_SLICE_MS));
         unsigned got = 0;
-        if (!port->readBytes(buffer + *count, unsigned(size - *count), &got))
+        if (!port->readBytesTimeout(buffer + *count, unsigned(size - *count), &got, slice))
             return Lost;
         *count += int(got);
         if (*count == size)
             break;
         if (clock.elapsed() >= timeoutMs)
             return TimedOut;
-        if (got == 0)
-            msleep(1);
     }
     return Received;
 }
@@ -273,16 +273,21 @@ FirmwareTransferThread::WaitResult FirmwareTransferThread::waitFor(QByteArray *b
     for (;;) {
         if (abortRequested)
             return Aborted;
+        // The first byte is waited for, the rest taken as it stands.
         unsigned got = 0;
-        if (!port->readBytes(bytes, sizeof bytes, &got))
+        if (!port->readBytesTimeout(bytes, 1, &got, WAIT_SLICE_MS))
             return Lost;
+        if (got > 0) {
+            unsigned more = 0;
+            if (!port->readBytes(bytes + 1, sizeof bytes - 1, &more))
+                return Lost;
+            got += more;
+        }
         buffer->append(reinterpret_cast<const char *>(bytes), qsizetype(got));
         if (done(*buffer))
             return Received;
         if (clock.elapsed() > timeoutMs)
             return TimedOut;
-        if (got == 0)
-            msleep(1);
     }
 }
 

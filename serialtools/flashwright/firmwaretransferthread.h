@@ -24,6 +24,10 @@ class FirmwareTransferThread : public QThread
     Q_OBJECT
 
 public:
+    // Pause between a packet request and the packet header, so that the bootloader can turn the
+    // line around.
+    static constexpr int HeaderPauseMs = 10;
+
     FirmwareTransferThread(QObject *parent, hvSerialComs *port, QIODevice *imageFile,
                            const FirmwareHeader *header);
     // Aborts a running transfer and waits for it, so that the port and file outlive it.

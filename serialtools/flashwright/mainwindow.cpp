@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cmath>
 #include <cstring>
 
 #include "flashwright/bootloadercodes.h"
@@ -16,11 +17,19 @@
 
 namespace flashwright {
 
+namespace {
+
+// The image details: the file name, four header fields and the size.
+const int ImageInfoLines = 6;
+
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    fitImageInfoLines();
     port = new hvSerialComs(this, QString(), 0, hvSerialComs::FlashwrightEdition);
     setUiState(0);
     ui->buildDateL->setText(ui->buildDateL->text().arg(QStringLiteral(__DATE__)));
@@ -36,6 +45,25 @@ MainWindow::~MainWindow()
     // The thread borrows the port and the image file: abort and join it before either goes.
     delete transferThread;
     delete ui;
+}
+
+// Every line of the image details shows without scrolling at the window's own size; height
+// beyond that is shared as the form's stretch says.
+void MainWindow::fitImageInfoLines()
+{
+    QPlainTextEdit *info = ui->imageInfoTE;
+    // The scroll range counts the last line as shown only with a pixel to spare below it.
+    const int text = ImageInfoLines * info->fontMetrics().lineSpacing()
+                     + 2 * int(std::ceil(info->document()->documentMargin())) + 1;
+    info->setMinimumHeight(text + 2 * info->frameWidth());
+}
+
+// The style is set after the window is built, and may bring another frame or font.
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        fitImageInfoLines();
 }
 
 QString MainWindow::chooseFirmwareFile()

@@ -40,11 +40,13 @@ private slots:
     void portsListRefreshed();
 
 protected:
+    void changeEvent(QEvent *event) override;
     // Seams for the file and message dialogs.
     virtual QString chooseFirmwareFile();
     virtual void showWarning(const QString &title, const QString &text);
 
 private:
+    void fitImageInfoLines();
     QString loadImage(const QString &fileName);
     bool openSelectedPort(int baud);
     bool closeSelectedPort();

@@ -316,11 +316,14 @@ void MainWindow::onStopTest()
     updateTimer->stop();
 }
 
+// The timer's last tick may come just short of a whole second, or not at all for a short
+// test, so the label is brought up to the test's end here.
 void MainWindow::onTestCompleted()
 {
     setTestUiRunning(false);
     appendLogLine(QStringLiteral("INFO"), tr("Test completed"));
     updateTimer->stop();
+    updateTestDuration();
     closeCsvLog();
 }
 

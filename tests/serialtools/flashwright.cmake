@@ -12,3 +12,4 @@ hv_add_qtest(tst_firmwaretransfer SOURCES ${CMAKE_CURRENT_LIST_DIR}/flashwright/
              LIBS serialtools flashwrightsim)
 hv_add_qtest(tst_flashwrightwindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/flashwright/tst_flashwrightwindow.cpp
              LIBS serialtools flashwrightsim)
+target_include_directories(tst_flashwrightwindow PRIVATE ${CMAKE_CURRENT_LIST_DIR})

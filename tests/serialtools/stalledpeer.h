@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -52,12 +55,43 @@ public:
         const int fd = ::open(slavePath.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return false;
+        // Raw, as the program under test sets it: leaving output processing on would let the
+        // program's own change of the settings make room again.
+        termios tio;
+        if (tcgetattr(fd, &tio) == 0) {
+            cfmakeraw(&tio);
+            tcsetattr(fd, TCSANOW, &tio);
+        }
+        // Large blocks first, then single bytes: a queue that refuses a block may still take
+        // a short write. The terminal moves queued bytes on to this side's line buffer a
+        // moment later, which makes room again without waking a writer, so filling ends only
+        // once a round takes nothing and that buffer has stopped growing.
         const char block[1024] = {};
-        ssize_t n = 0;
-        do
-            n = ::write(fd, block, sizeof block);
-        while (n > 0);
-        const bool full = n < 0 && errno == EAGAIN;
+        bool full = false;
+        int before = -1;
+        for (int round = 0; round < MaxFillRounds && !full; ++round) {
+            ssize_t taken = 0;
+            for (size_t size : {sizeof block, size_t(1)}) {
+                ssize_t n = 0;
+                while ((n = ::write(fd, block, size)) > 0)
+                    taken += n;
+                if (!(n < 0 && errno == EAGAIN)) {
+                    ::close(fd);
+                    return false;
+                }
+            }
+            int queued = 0;
+            if (ioctl(masterFd, FIONREAD, &queued) != 0) {
+                ::close(fd);
+                return false;
+            }
+            full = taken == 0 && queued == before;
+            before = queued;
+            if (!full) {
+                pollfd p = {fd, POLLOUT, 0};
+                ::poll(&p, 1, RoomSettleMs);
+            }
+        }
         ::close(fd);
         return full;
     }
@@ -70,6 +104,9 @@ public:
     }
 
 private:
+    static constexpr int MaxFillRounds = 100;
+    static constexpr int RoomSettleMs = 200;
+
     void closeMaster()
     {
         if (masterFd >= 0)

@@ -31,8 +31,9 @@ QByteArray block(quint32 marker, quint32 kind)
 
 } // namespace
 
-SimBootloader::SimBootloader(const QByteArray &startWord)
+SimBootloader::SimBootloader(const QByteArray &startWord, double lineBytesPerSecond)
     : startWord(startWord)
+    , lineRate(lineBytesPerSecond)
 {
     setIdentity(Identity());
     module.setRawHandler([this](const QByteArray &bytes) { handleInput(bytes); });
@@ -149,6 +150,12 @@ double SimBootloader::shortestHeaderPauseMs() const
 void SimBootloader::handleInput(const QByteArray &bytes)
 {
     const auto arrived = std::chrono::steady_clock::now();
+    // The line hands the bytes over one after another; they are all here once it has carried
+    // the last, and until then nothing more is read from the terminal, so the host's writes wait.
+    if (lineRate > 0) {
+        inLineFree = std::max(inLineFree, arrived) + lineTime(bytes.size());
+        std::this_thread::sleep_until(inLineFree);
+    }
     std::lock_guard<std::mutex> guard(lock);
     pending.append(bytes);
     for (;;) {
@@ -162,7 +169,7 @@ void SimBootloader::handleInput(const QByteArray &bytes)
             pending.remove(0, at + startWord.size());
             ++attempts;
             if (answerOn > 0 && attempts >= answerOn) {
-                module.sendRaw(blocks[0] + blocks[1] + blocks[2]);
+                send(blocks[0] + blocks[1] + blocks[2]);
                 sendKeyword("sendheader");
                 state = WaitHeader;
             }
@@ -258,4 +265,21 @@ void SimBootloader::requestPacket(int number)
     sendKeyword(request);
 }
 
-void SimBootloader::sendKeyword(const QByteArray &keyword) { module.sendRaw(noise + keyword); }
+void SimBootloader::sendKeyword(const QByteArray &keyword) { send(noise + keyword); }
+
+// Paced, the bytes are handed to the host once the line could have carried the last of them.
+void SimBootloader::send(const QByteArray &bytes)
+{
+    if (lineRate > 0) {
+        outLineFree = std::max(outLineFree, std::chrono::steady_clock::now()) + lineTime(bytes.size());
+        std::this_thread::sleep_until(outLineFree);
+    }
+    sent += bytes.size();
+    module.sendRaw(bytes);
+}
+
+std::chrono::steady_clock::duration SimBootloader::lineTime(qsizetype bytes) const
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(double(bytes) / lineRate));
+}

@@ -6,7 +6,9 @@
    packets in a chosen order ("sendpacket" and the number), takes each packet header, asks for
    its data ("senddata") and ends with "fwcomplete". It keeps every byte it is given, and can
    ignore the first start words, repeat a packet header request, go silent, ask for a packet
-   that does not exist or vanish. Its reading of the image is written apart from the product's. */
+   that does not exist or vanish. Paced, it takes and sends bytes no faster than a serial line
+   of the given speed carries them, each direction on its own. Its reading of the image is
+   written apart from the product's. */
 #ifndef SIMBOOTLOADER_H
 #define SIMBOOTLOADER_H
 
@@ -47,7 +49,8 @@ public:
         VanishBeforeData // takes the header of request `at`, then closes its side
     };
 
-    explicit SimBootloader(const QByteArray &startWord);
+    // lineBytesPerSecond 0 takes and sends bytes as fast as the terminal moves them.
+    explicit SimBootloader(const QByteArray &startWord, double lineBytesPerSecond = 0);
     ~SimBootloader();
 
     bool isValid() const { return module.isValid(); }
@@ -75,6 +78,9 @@ public:
     QByteArray receivedHeader() const;
     QList<SimServedPacket> servedPackets() const;
     bool completed() const;
+    // Bytes taken from the host and sent to it.
+    qint64 receivedCount() const { return qint64(module.receivedBytes().size()); }
+    qint64 sentCount() const { return sent; }
     // Shortest time from starting to send a packet request to the first byte of the packet
     // header that answered it, in milliseconds; -1 before any header.
     double shortestHeaderPauseMs() const;
@@ -86,10 +92,17 @@ private:
     void handleInput(const QByteArray &bytes);
     void nextRequest();
     void sendKeyword(const QByteArray &keyword);
+    void send(const QByteArray &bytes);
+    std::chrono::steady_clock::duration lineTime(qsizetype bytes) const;
     void requestPacket(int number);
 
     QByteArray startWord;
+    const double lineRate;
     std::atomic<bool> gone{false};
+    std::atomic<qint64> sent{0};
+    // When each direction of the paced line has carried its last byte; used on the module's thread only.
+    std::chrono::steady_clock::time_point inLineFree;
+    std::chrono::steady_clock::time_point outLineFree;
 
     mutable std::mutex lock;
     QByteArray pending;

@@ -6,7 +6,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+
+#include <termios.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "blfgenerator.h"
 #include "flashwright/bootloadercodes.h"
@@ -17,6 +23,7 @@
 #include "serialportenumerator.h"
 #include "simbootloader.h"
 #include "simmodule.h"
+#include "stalledpeer.h"
 
 namespace {
 
@@ -59,6 +66,32 @@ const QString Running = QStringLiteral("0000-");
 
 QStringList logLines(QWidget *w) { return child<QPlainTextEdit>(w, "transferTE")->toPlainText().split(QLatin1Char('\n')); }
 
+// The output speed that the last user of a terminal device set on it, or 0 when unreadable.
+speed_t lineSpeed(const QString &devicePath)
+{
+    const int fd = ::open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    termios tio;
+    const speed_t speed = tcgetattr(fd, &tio) == 0 ? cfgetospeed(&tio) : 0;
+    ::close(fd);
+    return speed;
+}
+
+// Shows the window at its own size, so that its log scrolls as a user sees it.
+bool showAndWait(QWidget *w)
+{
+    w->show();
+    return QTest::qWaitForWindowExposed(w);
+}
+
+// The transfer log shows its last line.
+bool logFollowsEnd(QWidget *w)
+{
+    QScrollBar *bar = child<QPlainTextEdit>(w, "transferTE")->verticalScrollBar();
+    return bar->maximum() > 0 && bar->value() == bar->maximum();
+}
+
 } // namespace
 
 class TestFlashwrightWindow : public QObject
@@ -97,6 +130,24 @@ private:
         QCOMPARE(steps(&w), PortChosen);
     }
 
+    // Resets the module on the given device through the window: the log holds the port opening,
+    // the two notes, the problems given and the port closing, and the window is back at Step 2.
+    void pressReset(const QString &devicePath, const QStringList &problems)
+    {
+        listDevice(devicePath);
+        Window w;
+        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
+        choosePort(w);
+        child<QPushButton>(&w, "resetIntoBootloaderLegacyPB")->click();
+        const QStringList expected = QStringList{QStringLiteral("Selected USB/serial port opened."),
+                                                 QStringLiteral("Attempting to send module into bootloader mode..."),
+                                                 QStringLiteral("Wait until the module resets, then select the "
+                                                                "bootloader USB/serial port above.")}
+                                     + problems + QStringList{QStringLiteral("USB/serial port disconnected.")};
+        QCOMPARE(logLines(&w), expected);
+        QCOMPARE(steps(&w), ImageLoaded);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -120,12 +171,23 @@ private slots:
         QVERIFY(!child<QLabel>(&w, "buildDateL")->text().contains(QLatin1String("%1")));
     }
 
+    void showsImageDetails_data()
+    {
+        QTest::addColumn<quint8>("encrypted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << quint8(0) << QStringLiteral("No");
+        QTest::newRow("encrypted") << quint8(1) << QStringLiteral("Yes");
+        QTest::newRow("any other value") << quint8(0xA5) << QStringLiteral("Yes");
+    }
     void showsImageDetails()
     {
+        QFETCH(quint8, encrypted);
+        QFETCH(QString, shown);
         BlfLayout layout;
         layout.packetCount = 100;
         layout.packetDataSize = 1024;
         layout.version = "2.3";
+        layout.encrypted = encrypted;
         Window w;
         w.resize(868, 659);
         loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage(layout)));
@@ -137,9 +199,45 @@ private slots:
                                 "  Manufacturer: \"Halvane\"\n"
                                 "  HardwareModelShort: \"HV071D5\"\n"
                                 "  FirmwareVersion: \"2.3\"\n"
-                                "  Firmware Is Encrypted: No\n"
-                                "  Firmware Size: 102400"));
-        saveScreenshot(&w, QStringLiteral("flashwright_image_loaded"));
+                                "  Firmware Is Encrypted: %1\n"
+                                "  Firmware Size: 102400")
+                     .arg(shown));
+        if (encrypted == 1)
+            saveScreenshot(&w, QStringLiteral("flashwright_image_loaded"));
+    }
+
+    // At the window's own size every line of the image details is in view; a taller window
+    // shares its height 1 : 1 : 2 between the image details, the port list and the status log.
+    void imageDetailsFitTheWindow()
+    {
+        Window w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
+        QCOMPARE(steps(&w), ImageLoaded);
+        QCOMPARE(w.size(), QSize(868, 659));
+        auto *info = child<QPlainTextEdit>(&w, "imageInfoTE");
+        QCOMPARE(info->document()->blockCount(), 6);
+        QTRY_COMPARE(info->verticalScrollBar()->maximum(), 0);
+        const QRect last = info->cursorRect(QTextCursor(info->document()->lastBlock()));
+        QVERIFY2(last.bottom() < info->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(last.bottom()).arg(info->viewport()->height())));
+        QVERIFY(!info->horizontalScrollBar()->isVisible());
+
+        w.resize(868, 1200);
+        auto height = [&w](const char *box) { return child<QGroupBox>(&w, box)->height(); };
+        QTRY_VERIFY(height("groupBox") > 400);
+        const int image = height("imageGB");
+        QVERIFY2(qAbs(height("comsGB") - image) <= 2, qPrintable(QStringLiteral("%1 %2").arg(height("comsGB")).arg(image)));
+        QVERIFY2(qAbs(height("groupBox") - 2 * image) <= 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(height("groupBox")).arg(image)));
+
+        // A larger font set after the window was built still leaves every line in view.
+        QFont larger = w.font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        w.setFont(larger);
+        w.resize(868, 659);
+        QTRY_COMPARE(info->verticalScrollBar()->maximum(), 0);
     }
 
     // A rejected image is never left loaded: the window goes back to having no image.
@@ -218,12 +316,13 @@ private slots:
         const BlfLayout layout;
         const QByteArray image = blf::makeImage(layout);
         Window w;
-        w.resize(868, 659);
+        QVERIFY(showAndWait(&w));
         loadImage(w, imageFile(QStringLiteral("update.blf"), image));
         choosePort(w);
         child<QPushButton>(&w, "startTransferPB")->click();
         QCOMPARE(steps(&w), Running);
         QTRY_COMPARE_WITH_TIMEOUT(steps(&w), ImageLoaded, 15000);
+        QVERIFY(logFollowsEnd(&w));
 
         QCOMPARE(w.warnings.size(), 0);
         const QStringList log = logLines(&w);
@@ -261,11 +360,12 @@ private slots:
         sim.setFault(SimBootloader::Fault(fault), 1);
         listDevice(sim.devicePath());
         Window w;
-        w.resize(868, 659);
+        QVERIFY(showAndWait(&w));
         loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
         choosePort(w);
         child<QPushButton>(&w, "startTransferPB")->click();
         QTRY_COMPARE_WITH_TIMEOUT(w.warnings.size(), 1, 15000);
+        QVERIFY(logFollowsEnd(&w));
         QCOMPARE(w.warnings[0].first, QStringLiteral("Transfer Error..."));
         QCOMPARE(w.warnings[0].second,
                  QStringLiteral("The firmware update failed!\n\nSee the transfer log for more information.\n"
@@ -278,33 +378,109 @@ private slots:
             saveScreenshot(&w, QStringLiteral("flashwright_update_failed"));
     }
 
+    void portThatWillNotOpen_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("update") << QStringLiteral("startTransferPB");
+        QTest::newRow("reset") << QStringLiteral("resetIntoBootloaderLegacyPB");
+    }
     void portThatWillNotOpen()
     {
+        QFETCH(QString, button);
         listDevice(root.path() + QStringLiteral("/no-such-device"));
         Window w;
         loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
         choosePort(w);
-        child<QPushButton>(&w, "startTransferPB")->click();
+        child<QPushButton>(&w, qPrintable(button))->click();
         QCOMPARE(logLines(&w), QStringList{QStringLiteral("ERROR: could not open the specified USB/serial port!")});
         QCOMPARE(steps(&w), ImageLoaded);
         QVERIFY(w.findChildren<flashwright::FirmwareTransferThread *>().isEmpty());
+    }
+
+    // A module that takes no bytes: the reset says it could not be sent, and still closes the
+    // port and goes back to choosing one.
+    void resetThatCannotBeWritten()
+    {
+        StalledPeer peer(std::chrono::seconds(30));
+        QVERIFY(peer.isValid());
+        QVERIFY(peer.fill());
+        pressReset(peer.devicePath(), {QStringLiteral("ERROR: could not send the reset command to the module!")});
+    }
+
+    // The port opens at the rate chosen in the list, for the reset and for the update alike.
+    void chosenBaudRate_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<uint>("speed");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("reset 2400") << QStringLiteral("2400") << uint(B2400) << QStringLiteral("resetIntoBootloaderLegacyPB");
+        QTest::newRow("reset 19200") << QStringLiteral("19200") << uint(B19200) << QStringLiteral("resetIntoBootloaderLegacyPB");
+        QTest::newRow("update 9600") << QStringLiteral("9600") << uint(B9600) << QStringLiteral("startTransferPB");
+    }
+    void chosenBaudRate()
+    {
+        QFETCH(QString, rate);
+        QFETCH(uint, speed);
+        QFETCH(QString, button);
+        SimBootloader sim(StartWord);
+        listDevice(sim.devicePath());
+        Window w;
+        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
+        auto *baud = child<QComboBox>(&w, "baudRateCB");
+        QVERIFY(lineSpeed(sim.devicePath()) != speed_t(speed));
+        baud->setCurrentIndex(baud->findText(rate));
+        choosePort(w);
+        child<QPushButton>(&w, qPrintable(button))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(steps(&w), ImageLoaded, 15000);
+        QCOMPARE(w.warnings.size(), 0);
+        QCOMPARE(logLines(&w).last(), QStringLiteral("USB/serial port disconnected."));
+        QCOMPARE(uint(lineSpeed(sim.devicePath())), speed);
+        QCOMPARE(baud->currentText(), rate);
+        if (button == QLatin1String("startTransferPB"))
+            QVERIFY(sim.completed());
+    }
+
+    // Another image picked while a port is chosen replaces the first one everywhere, and the
+    // port has to be chosen again before anything is sent.
+    void secondImageWhilePortChosen()
+    {
+        SimBootloader sim(StartWord);
+        listDevice(sim.devicePath());
+        Window w;
+        loadImage(w, imageFile(QStringLiteral("first.blf"), blf::makeImage()));
+        choosePort(w);
+
+        BlfLayout layout;
+        layout.version = "2.5";
+        layout.packetCount = 6;
+        layout.packetDataSize = 128;
+        layout.seed = 7;
+        const QByteArray second = blf::makeImage(layout);
+        loadImage(w, imageFile(QStringLiteral("second.blf"), second));
+        QCOMPARE(w.warnings.size(), 0);
+        QCOMPARE(steps(&w), ImageLoaded);
+        QCOMPARE(child<flashwright::PortsListWidget>(&w, "portsLW")->currentItem(), nullptr);
+        QCOMPARE(child<QLineEdit>(&w, "firmwareFileLE")->text(), root.path() + QStringLiteral("/second.blf"));
+        const QStringList info = child<QPlainTextEdit>(&w, "imageInfoTE")->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(info.first(), QStringLiteral("Firmware File Details For \"second.blf\":"));
+        QCOMPARE(info.last(), QStringLiteral("  Firmware Size: 768"));
+
+        choosePort(w);
+        child<QPushButton>(&w, "startTransferPB")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(steps(&w), ImageLoaded, 15000);
+        QCOMPARE(w.warnings.size(), 0);
+        QCOMPARE(sim.receivedHeader(), second.left(blf::HeaderSize));
+        const QList<SimServedPacket> served = sim.servedPackets();
+        QCOMPARE(served.size(), 6);
+        for (const SimServedPacket &p : served)
+            QCOMPARE(p.header + p.data, blf::packet(second, layout, quint32(p.number)));
     }
 
     void resetIntoBootloader()
     {
         SimModule module;
         QVERIFY(module.isValid());
-        listDevice(module.devicePath());
-        Window w;
-        loadImage(w, imageFile(QStringLiteral("update.blf"), blf::makeImage()));
-        choosePort(w);
-        child<QPushButton>(&w, "resetIntoBootloaderLegacyPB")->click();
-        QCOMPARE(logLines(&w),
-                 (QStringList{QStringLiteral("Selected USB/serial port opened."),
-                              QStringLiteral("Attempting to send module into bootloader mode..."),
-                              QStringLiteral("Wait until the module resets, then select the bootloader USB/serial port above."),
-                              QStringLiteral("USB/serial port disconnected.")}));
-        QCOMPARE(steps(&w), ImageLoaded);
+        pressReset(module.devicePath(), {});
 
         const QByteArray parameter(reinterpret_cast<const char *>(RESET_INTO_BOOTLOADER_PARAMETER), 3);
         const QByteArray legacy(reinterpret_cast<const char *>(LEGACY_RESET_SEQUENCE), 10);

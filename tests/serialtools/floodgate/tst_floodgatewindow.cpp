@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QThread>
@@ -173,7 +174,10 @@ private slots:
         connectToSim();
         spin("rateSpin")->setValue(50);
         spin("durationSpin")->setValue(1);
+        QElapsedTimer clock;
+        clock.start();
         button("startButton")->click();
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Logging to: ") + window->csvFileName());
         QVERIFY(!button("startButton")->isEnabled());
         QVERIFY(button("stopButton")->isEnabled());
         QVERIFY(!spin("rateSpin")->isEnabled());
@@ -181,6 +185,8 @@ private slots:
         QVERIFY(!firstLog.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 10000);
         QVERIFY(!button("stopButton")->isEnabled());
+        const QString duration = durationProblem(clock.elapsed());
+        QVERIFY2(duration.isEmpty(), qPrintable(duration));
 
         const QString sent = label("sentLabel")->text();
         QVERIFY(sent.toInt() >= 40);
@@ -285,6 +291,153 @@ private slots:
         window.reset();
     }
 
+    // Disconnect closes the port and gives the controls back; connecting again opens it anew.
+    void disconnectAndConnectAgain()
+    {
+        connectToSim();
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Connected to ttyHV0 = Sim Module"));
+        QCOMPARE(button("connectButton")->styleSheet(), QStringLiteral("QPushButton { background-color: #90EE90; }"));
+        QVERIFY(!button("refreshButton")->isEnabled());
+        QVERIFY(!combo("baudCombo")->isEnabled());
+        QTRY_COMPARE(display->clearCount(), 1);
+
+        button("connectButton")->click();
+        QTRY_COMPARE(button("connectButton")->text(), QStringLiteral("Connect"));
+        QCOMPARE(button("connectButton")->styleSheet(), QString());
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Disconnected"));
+        QVERIFY(combo("portCombo")->isEnabled());
+        QVERIFY(combo("baudCombo")->isEnabled());
+        QVERIFY(button("refreshButton")->isEnabled());
+        QVERIFY(!button("startButton")->isEnabled());
+        QTRY_VERIFY(logText().contains(QLatin1String("INFO: Disconnected from port")));
+        QVERIFY(messages.isEmpty());
+
+        connectToSim();
+        QTRY_COMPARE(display->clearCount(), 2);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Refresh lists what the device folder holds now, down to none.
+    void refreshFollowsTheDeviceFolder()
+    {
+        QComboBox *ports = combo("portCombo");
+        QTRY_COMPARE(ports->count(), 1);
+        SimModule second;
+        QVERIFY(second.isValid());
+        QVERIFY(QFile::link(second.devicePath(), root->filePath(QStringLiteral("dev/ttyHV1"))));
+        button("refreshButton")->click();
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Scanning for ports..."));
+        QTRY_COMPARE(ports->count(), 2);
+        QVERIFY(ports->findData(root->filePath(QStringLiteral("dev/ttyHV1"))) >= 0);
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Found 2 port(s)"));
+        QVERIFY(logText().contains(QLatin1String("INFO: Enumerated 2 port(s)")));
+
+        QVERIFY(QDir(root->filePath(QStringLiteral("dev"))).removeRecursively());
+        button("refreshButton")->click();
+        QTRY_COMPARE(ports->itemText(0), QStringLiteral("(No ports detected)"));
+        QCOMPARE(ports->count(), 1);
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("No serial ports found"));
+        QVERIFY(logText().contains(QLatin1String("WARNING: No serial ports detected")));
+    }
+
+    // The port went away after it was listed: the error box, and the window stays disconnected.
+    void connectFailureShowsError()
+    {
+        QComboBox *ports = combo("portCombo");
+        QTRY_COMPARE(ports->count(), 1);
+        QVERIFY(QFile::remove(root->filePath(QStringLiteral("dev/ttyHV0"))));
+        button("connectButton")->click();
+        const QString error = QStringLiteral("Connection failed: Failed to open port - may be in use or doesn't exist");
+        QTRY_COMPARE(messages, QStringList{QStringLiteral("Error: ") + error});
+        QVERIFY(logText().contains(QStringLiteral("ERROR: ") + error));
+        QCOMPARE(button("connectButton")->text(), QStringLiteral("Connect"));
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Disconnected"));
+        QVERIFY(ports->isEnabled());
+        QVERIFY(!button("startButton")->isEnabled());
+    }
+
+    // Stop Test ends an unlimited test: every reply still counted, nothing sent after, the CSV
+    // log ending with the summary, and the duration shown in whole seconds.
+    void stopTestEndsRun()
+    {
+        connectToSim();
+        spin("rateSpin")->setValue(100);
+        QElapsedTimer clock;
+        clock.start();
+        button("startButton")->click();
+        const QString csv = window->csvFileName();
+        QTRY_VERIFY(label("receivedLabel")->text().toInt() >= 20);
+        QTRY_VERIFY_WITH_TIMEOUT(label("durationLabel")->text().chopped(2).toInt() >= 1, 5000);
+        button("stopButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 10000);
+        QVERIFY(!button("stopButton")->isEnabled());
+        QVERIFY(button("connectButton")->isEnabled());
+        QVERIFY(spin("rateSpin")->isEnabled());
+        const QString duration = durationProblem(clock.elapsed());
+        QVERIFY2(duration.isEmpty(), qPrintable(duration));
+
+        const int pings = sim->frameCount(0x00);
+        QCOMPARE(label("sentLabel")->text(), QString::number(pings));
+        QCOMPARE(label("receivedLabel")->text(), QString::number(pings));
+        QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
+        const QString summary = QStringLiteral("Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%").arg(pings);
+        QVERIFY(logText().contains(QStringLiteral("INFO: ") + summary));
+        QVERIFY(logText().endsWith(QLatin1String("INFO: Test completed")));
+        const QList<QStringList> rows = readCsv(csv);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.last()[5], summary);
+        QTest::qWait(300);
+        QCOMPARE(sim->frameCount(0x00), pings);
+    }
+
+    // The module falls silent: sending pauses at 1000 pending, resumes once the time-outs
+    // have brought that down, and counts replies again when the module answers again.
+    void pausedSendingResumes()
+    {
+        sim->setSilent(true);
+        connectToSim();
+        spin("rateSpin")->setValue(1000);
+        spin("minSizeSpin")->setValue(8);
+        spin("maxSizeSpin")->setValue(8);
+        spin("timeoutSpin")->setValue(2000);
+        button("startButton")->click();
+        const QString paused = QStringLiteral("WARNING: Too many pending packets (1000), pausing send");
+        const QString resumed = QStringLiteral("INFO: Resuming packet sending");
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(paused), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(resumed), 15000);
+        QVERIFY(logText().indexOf(paused) < logText().indexOf(resumed));
+        sim->setSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(label("receivedLabel")->text().toInt() > 0, 10000);
+        QVERIFY(label("sentLabel")->text().toInt() > 1000);
+
+        button("stopButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 15000);
+        const int sent = label("sentLabel")->text().toInt();
+        QCOMPARE(sent, sim->frameCount(0x00));
+        QCOMPARE(label("receivedLabel")->text().toInt() + label("lostLabel")->text().section(QLatin1Char(' '), 0, 0).toInt(),
+                 sent);
+        QVERIFY(label("lostLabel")->text().section(QLatin1Char(' '), 0, 0).toInt() >= 1000);
+    }
+
+    // A test log that cannot be created: the test runs all the same, and says so in the log.
+    void testRunsWithoutCsvLog()
+    {
+        connectToSim();
+        QTemporaryDir gone;
+        QVERIFY(QDir::setCurrent(gone.path()));
+        const auto back = qScopeGuard([this] { QDir::setCurrent(workDir.path()); });
+        QVERIFY(gone.remove());
+        spin("durationSpin")->setValue(1);
+        button("startButton")->click();
+        QCOMPARE(window->csvFileName(), QString());
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Connected to ttyHV0 = Sim Module"));
+        QVERIFY(logText().contains(QLatin1String("WARNING: Could not create the CSV test log: ")));
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 10000);
+        QVERIFY(label("sentLabel")->text().toInt() > 0);
+        QCOMPARE(label("receivedLabel")->text(), label("sentLabel")->text());
+        QVERIFY(messages.isEmpty());
+    }
+
     void noReplyYetShowsDashes()
     {
         TestStats stats;
@@ -332,6 +485,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QCOMPARE(QString::fromUtf8(file.readAll()), window->findChild<QTextEdit *>("logView")->toPlainText());
         QVERIFY(messages.isEmpty());
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Log saved to: ") + path);
 
         window->askSaveFileName = [&] { return dir.filePath(QStringLiteral("missing/log.txt")); };
         save->trigger();
@@ -397,6 +551,19 @@ private:
         QVERIFY(!ports->isEnabled());
         QVERIFY(button("startButton")->isEnabled());
     }
+    // The duration label holds the whole seconds from the worker's start to the test's end:
+    // at least one for these tests, and within what the test's own clock measured around them.
+    // Empty when it does, else what it shows.
+    QString durationProblem(qint64 measuredMs)
+    {
+        const QString text = label("durationLabel")->text();
+        const int seconds = text.endsWith(QLatin1String(" s")) ? text.chopped(2).toInt() : -1;
+        if (seconds >= 1 && seconds <= measuredMs / 1000)
+            return QString();
+        return text + QStringLiteral(" after %1 ms").arg(measuredMs);
+    }
+    QString logText() { return window->findChild<QTextEdit *>("logView")->toPlainText(); }
+    QComboBox *combo(const char *name) { return window->findChild<QComboBox *>(name); }
     QSpinBox *spin(const char *name) { return window->findChild<QSpinBox *>(name); }
     QPushButton *button(const char *name) { return window->findChild<QPushButton *>(name); }
     QLabel *label(const char *name) { return window->findChild<QLabel *>(name); }
