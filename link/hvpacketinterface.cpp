@@ -53,8 +53,7 @@ bool hvPacketInterface::openPort(const QString &name, int baud)
     queue = new QList<hvPacket_t>;
 
     connect(port, &QSerialPort::readyRead, this, &hvPacketInterface::onSerialDataReady);
-    if (edition == Console)
-        connect(port, &QSerialPort::errorOccurred, this, &hvPacketInterface::onSerialError, Qt::QueuedConnection);
+    connect(port, &QSerialPort::errorOccurred, this, &hvPacketInterface::onSerialError, Qt::QueuedConnection);
     return true;
 }
 
@@ -139,6 +138,9 @@ void hvPacketInterface::onSerialError(QSerialPort::SerialPortError error)
 {
     if (error == QSerialPort::NoError)
         return;
+    // No reply comes through a port that failed: a wait in progress ends now.
+    if (busy)
+        waitAborted = true;
     emit portError(port ? port->errorString() : tr("Serial port error"));
 }
 

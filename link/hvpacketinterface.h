@@ -21,7 +21,8 @@ public:
     enum Edition { Console, Designer };
 
     // WriteFailed also answers a call made while another sendAndWait waits: nothing is sent.
-    // PortClosed: the port closed, or the interface was scheduled for deletion, during the wait.
+    // PortClosed: the port closed or reported an error, or the interface was scheduled for
+    // deletion, during the wait.
     enum SendResult { Reply = 0, WriteFailed = 1, ErrorReply = 2, Report = 3, Timeout = 4, PortClosed = 5 };
 
     static constexpr uint32_t RingSize = 1048576;
@@ -67,8 +68,8 @@ private:
     QString portName;
     int baud;
     bool busy = false;
-    // Set during a wait when the port closes, so the wait ends instead of listening to a port
-    // opened after it.
+    // Set during a wait when the port closes or fails, so the wait ends instead of listening to
+    // a dead port or to one opened after it.
     bool waitAborted = false;
     bool deletePending = false;
     QSerialPort *port = nullptr;
