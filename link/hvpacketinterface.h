@@ -3,6 +3,8 @@
 
 #include <QList>
 #include <QObject>
+
+class QEventLoop;
 #include <QSerialPort>
 #include <QString>
 
@@ -16,8 +18,8 @@ class hvPacketInterface : public QObject
     Q_OBJECT
 
 public:
-    // The designer's edition hands packets out only through readyRead and getPacket, raises
-    // DTR alone and pumps events for up to 100 ms a pass while waiting for a reply.
+    // The designer's edition hands packets out only through readyRead and getPacket and raises
+    // DTR alone.
     enum Edition { Console, Designer };
 
     // WriteFailed also answers a call made while another sendAndWait waits: nothing is sent.
@@ -37,7 +39,7 @@ public:
 
     bool transmitPacket(hvPacket_t *packet);
     bool writeRaw(const uint8_t *bytes, int length);
-    // Pumps events while it waits; delete the interface only by deleteLater while a wait may run.
+    // Serves events while it waits; delete the interface only by deleteLater while a wait may run.
     int sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs = nullptr);
     bool getPacket(hvPacket_t *out);
     // Waits, for the bytes' time on the line and a margin, until every byte written has left
@@ -63,7 +65,7 @@ private slots:
     void deliverQueued();
 
 private:
-    void pumpEvents();
+    void abortWait();
 
     QString portName;
     int baud;
@@ -72,6 +74,8 @@ private:
     // a dead port or to one opened after it.
     bool waitAborted = false;
     bool deletePending = false;
+    // The event loop a wait sleeps in; null while none waits.
+    QEventLoop *waitLoop = nullptr;
     QSerialPort *port = nullptr;
     RingBuffer *ring = nullptr;
     QList<hvPacket_t> *queue = nullptr;

@@ -235,8 +235,15 @@ void PacketLogFrame::finishRow()
     QTableWidget *table = ui->packetFlowTW;
     table->model()->blockSignals(false);
     table->setRowHeight(0, RowHeight);
-    if (table->rowCount() > MaxRows)
+    if (table->rowCount() > MaxRows) {
+        // A current cell in the dropped row would move up to the new last row, to be dropped
+        // again with the next row: every row would then move it, and each move makes the view
+        // walk its rows. The cell is going anyway.
+        const QModelIndex current = table->currentIndex();
+        if (current.isValid() && current.row() >= MaxRows)
+            table->selectionModel()->clearCurrentIndex();
         table->setRowCount(MaxRows);
+    }
     if (!repaintTimer.isActive())
         repaintTimer.start();
 }
