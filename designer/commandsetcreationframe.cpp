@@ -64,6 +64,10 @@ CommandSetCreationFrame::BusyScope::BusyScope(CommandSetCreationFrame *frame)
     , outermost(!frame->busy)
 {
     frame->busy = true;
+    if (outermost) {
+        frame->unanswered = 0;
+        frame->windowClosed = false;
+    }
 }
 
 CommandSetCreationFrame::BusyScope::~BusyScope()
@@ -71,6 +75,12 @@ CommandSetCreationFrame::BusyScope::~BusyScope()
     if (!outermost)
         return;
     frame->busy = false;
+    if (!frame->stopRequest.isEmpty()) {
+        frame->stopRequest.clear();
+        frame->versionPending = false;
+        QTimer::singleShot(0, frame, &CommandSetCreationFrame::disconnectFromModule);
+        return;
+    }
     if (frame->versionPending) {
         frame->versionPending = false;
         QTimer::singleShot(0, frame, &CommandSetCreationFrame::refreshModuleInfo);
@@ -155,17 +165,45 @@ void CommandSetCreationFrame::on_sendCommandsPB_clicked()
 
     beginLongJob();
     int failed = 0;
+    int sent = 0;
+    QString stopped;
     for (const CommandSetEntry &entry : entries) {
+        stopped = jobStop();
+        if (!stopped.isEmpty())
+            break;
         hvPacket_t packet = entry;
         hvPacket_t reply;
         if (request(&packet, &reply) != hvPacketInterface::Reply)
             ++failed;
+        ++sent;
         QCoreApplication::processEvents();
     }
     endLongJob();
 
     for (const QString &line : refused)
         logLine(line);
+    if (!stopped.isEmpty()) {
+        const int notSent = int(entries.size()) - sent;
+        logLine(tr("send stopped after %1 of %2 packets, %3 not sent: %4")
+                    .arg(sent)
+                    .arg(entries.size())
+                    .arg(notSent)
+                    .arg(stopped));
+        if (windowClosed)
+            return;
+        QString text = tr("The send stopped after %1 of %2 commands: %3.\n"
+                          "%4 commands were not sent; %5 of those sent got no reply or an error reply.\n\n"
+                          "The packet log shows every request.")
+                           .arg(sent)
+                           .arg(entries.size())
+                           .arg(stopped)
+                           .arg(notSent)
+                           .arg(failed);
+        if (!refused.isEmpty())
+            text += QStringLiteral("\n\n") + refused.join(QLatin1Char('\n'));
+        showWarning(tr("Send Failed"), text);
+        return;
+    }
     if (failed == 0) {
         logLine(tr("send complete: %1 packets sent").arg(entries.size()));
         reportLeftOut(refused);
@@ -206,15 +244,11 @@ void CommandSetCreationFrame::updatePortList()
 
 void CommandSetCreationFrame::on_portConnectPB_clicked()
 {
-    if (busy)
-        return;
     if (packetInterface) {
-        delete pingTest;
-        pingTest = nullptr;
-        packetInterface->closePort();
-        delete packetInterface;
-        packetInterface = nullptr;
-        setConnected(false);
+        if (busy)
+            stopJob(tr("Disconnect was pressed"));
+        else
+            disconnectFromModule();
         return;
     }
 
@@ -233,6 +267,8 @@ void CommandSetCreationFrame::on_portConnectPB_clicked()
         packetInterface = nullptr;
         return;
     }
+    portFailure.clear();
+    connect(packetInterface, &hvPacketInterface::portError, this, &CommandSetCreationFrame::onPortError);
     setConnected(true);
     QCoreApplication::processEvents();
     if (!packetInterface)
@@ -244,6 +280,57 @@ void CommandSetCreationFrame::on_portConnectPB_clicked()
     connect(pingTest, &QThread::finished, this, &CommandSetCreationFrame::pingTestComplete);
     connect(packetInterface, &hvPacketInterface::readyRead, this, &CommandSetCreationFrame::onPacketReady);
     pingTest->start();
+}
+
+void CommandSetCreationFrame::disconnectFromModule()
+{
+    if (!packetInterface)
+        return;
+    delete pingTest;
+    pingTest = nullptr;
+    packetInterface->closePort();
+    delete packetInterface;
+    packetInterface = nullptr;
+    setConnected(false);
+}
+
+// Closing the port ends the request that waits at once; the loops see the closed port and end
+// before their next request.
+void CommandSetCreationFrame::stopJob(const QString &reason)
+{
+    if (!stopRequest.isEmpty() || !packetInterface)
+        return;
+    stopRequest = reason;
+    packetInterface->closePort();
+}
+
+void CommandSetCreationFrame::onPortError(const QString &reason)
+{
+    if (!portFailure.isEmpty())
+        return;
+    portFailure = reason;
+    logLine(tr("port error: %1").arg(reason));
+}
+
+QString CommandSetCreationFrame::linkFailure() const
+{
+    if (!portFailure.isEmpty())
+        return tr("the port failed: %1").arg(portFailure);
+    if (!packetInterface || !packetInterface->isOpen())
+        return tr("the port is closed");
+    return QString();
+}
+
+QString CommandSetCreationFrame::jobStop() const
+{
+    if (!stopRequest.isEmpty())
+        return stopRequest;
+    const QString failure = linkFailure();
+    if (!failure.isEmpty())
+        return failure;
+    if (unanswered >= MaxUnansweredRequests)
+        return tr("the module answered none of the last %1 requests").arg(MaxUnansweredRequests);
+    return QString();
 }
 
 void CommandSetCreationFrame::setConnected(bool connected)
@@ -321,8 +408,11 @@ void CommandSetCreationFrame::refreshModuleInfo()
 
 int CommandSetCreationFrame::request(hvPacket_t *packet, hvPacket_t *reply)
 {
+    if (!linkFailure().isEmpty())
+        return hvPacketInterface::PortClosed;
     BusyScope scope(this);
     const int result = packetInterface->sendAndWait(packet, reply, RequestTimeoutMs);
+    unanswered = result == hvPacketInterface::Timeout ? unanswered + 1 : 0;
     if (packetLog) {
         packetLog->logPacket(false, packet, result == hvPacketInterface::WriteFailed);
         if (result == hvPacketInterface::Reply || result == hvPacketInterface::ErrorReply)
@@ -337,25 +427,54 @@ int CommandSetCreationFrame::fileCommand(const QByteArray &data, hvPacket_t *rep
     return request(&packet, reply);
 }
 
+QString CommandSetCreationFrame::withStopReason(const QString &failure) const
+{
+    const QString stopped = jobStop();
+    return stopped.isEmpty() ? failure : failure + QStringLiteral(" (") + stopped + QLatin1Char(')');
+}
+
 void CommandSetCreationFrame::logLine(const QString &text)
 {
     if (packetLog)
         packetLog->logInformation(text);
 }
 
-// The window is disabled while a long job runs; only the packet log window keeps reacting.
+// While a long job runs the window is disabled but for the Disconnect button, which ends the
+// job; the packet log window, a window of its own, keeps reacting. Closing the window ends the
+// job too.
 void CommandSetCreationFrame::beginLongJob()
 {
-    window()->setEnabled(false);
+    for (QWidget *kept = ui->portConnectPB; !kept->isWindow(); kept = kept->parentWidget()) {
+        const QList<QWidget *> siblings = kept->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *sibling : siblings) {
+            if (sibling == kept || sibling->isWindow() || !sibling->isEnabled())
+                continue;
+            sibling->setEnabled(false);
+            jobDisabled.append(sibling);
+        }
+    }
+    window()->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (packetLogDialog)
-        packetLogDialog->setEnabled(true);
 }
 
 void CommandSetCreationFrame::endLongJob()
 {
     QApplication::restoreOverrideCursor();
-    window()->setEnabled(true);
+    window()->removeEventFilter(this);
+    for (const QPointer<QWidget> &widget : std::as_const(jobDisabled)) {
+        if (widget)
+            widget->setEnabled(true);
+    }
+    jobDisabled.clear();
+}
+
+bool CommandSetCreationFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        windowClosed = true;
+        stopJob(tr("the window was closed"));
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 // --- upload --------------------------------------------------------------------------------
@@ -381,6 +500,16 @@ void CommandSetCreationFrame::on_uploadFilesPB_clicked()
     BusyScope scope(this);
     const StorageInfo flashInfo = queryStorageInfo(0);
     const StorageInfo microSDInfo = queryStorageInfo(1);
+    const int fileCount = int(listDataFiles(obFlash).size() + listDataFiles(microSD).size());
+    UploadTally tally;
+    // A port that failed or closed during the queries leaves nothing to confirm.
+    const QString stopped = jobStop();
+    if (!stopped.isEmpty()) {
+        tally.failure = tr("before the first file: %1").arg(stopped);
+        logLine(tally.failure);
+        reportUploadFailure(tally, fileCount);
+        return;
+    }
     if (!confirmUpload(obFlash, microSD, flashInfo, microSDInfo))
         return;
 
@@ -388,9 +517,7 @@ void CommandSetCreationFrame::on_uploadFilesPB_clicked()
     hvPacket_t reply;
     request(&clear, &reply);
 
-    const int fileCount = int(listDataFiles(obFlash).size() + listDataFiles(microSD).size());
     beginLongJob();
-    UploadTally tally;
     if (uploadDataDirectory(obFlash, QStringLiteral("a:"), &tally))
         uploadDataDirectory(microSD, QStringLiteral("b:"), &tally);
     endLongJob();
@@ -399,11 +526,20 @@ void CommandSetCreationFrame::on_uploadFilesPB_clicked()
         logLine(tr("upload complete: %1 files uploaded").arg(tally.uploaded));
         return;
     }
+    reportUploadFailure(tally, fileCount);
+}
+
+void CommandSetCreationFrame::reportUploadFailure(const UploadTally &tally, int fileCount)
+{
     logLine(tr("upload failed: %1 of %2 files uploaded").arg(tally.uploaded).arg(fileCount));
+    if (windowClosed)
+        return;
     showWarning(tr("Upload Failed"),
-                tr("%1 of %2 files were uploaded; the upload stopped at:\n%3\n\nThe packet log shows every request.")
+                tr("%1 of %2 files were uploaded, %3 not; the upload stopped at:\n%4\n\n"
+                   "The packet log shows every request.")
                     .arg(tally.uploaded)
                     .arg(fileCount)
+                    .arg(fileCount - tally.uploaded)
                     .arg(tally.failure));
 }
 
@@ -411,14 +547,23 @@ bool CommandSetCreationFrame::uploadDataDirectory(const QString &folder, const Q
 {
     if (folder.isEmpty())
         return true;
-    for (const DataFile &file : listDataFiles(folder)) {
+    QStringList links;
+    const QList<DataFile> files = listDataFiles(folder, &links);
+    for (const QString &link : std::as_const(links))
+        logLine(tr("skipped link: %1").arg(link));
+    for (const DataFile &file : files) {
+        const QString modulePath = moduleFilePath(drive, file.relativePath);
+        const QString stopped = jobStop();
         QString failure;
-        if (!uploadFile(file.hostPath, moduleFilePath(drive, file.relativePath), &failure)) {
-            logLine(failure);
-            tally->failure = failure;
-            return false;
+        if (!stopped.isEmpty()) {
+            failure = tr("stopped before %1: %2").arg(modulePath, stopped);
+        } else if (uploadFile(file.hostPath, modulePath, &failure)) {
+            ++tally->uploaded;
+            continue;
         }
-        ++tally->uploaded;
+        logLine(failure);
+        tally->failure = failure;
+        return false;
     }
     return true;
 }
@@ -445,9 +590,9 @@ bool CommandSetCreationFrame::uploadFile(const QString &hostPath, const QString 
     hvPacket_t reply;
     const int opened = fileCommand(bytes({ FileOpenClose, FileOptionWrite }) + path, &reply);
     if (opened != hvPacketInterface::Reply) {
-        *failure = tr("file select failed: %1").arg(modulePath);
+        *failure = withStopReason(tr("file select failed: %1").arg(modulePath));
         // An open that got no answer may still have opened the file on the module.
-        if (opened == hvPacketInterface::Timeout)
+        if (opened == hvPacketInterface::Timeout && jobStop().isEmpty())
             fileCommand(bytes({ FileOpenClose, FileOptionClose }), &reply);
         return false;
     }
@@ -461,14 +606,15 @@ bool CommandSetCreationFrame::uploadFile(const QString &hostPath, const QString 
             break;
         }
         if (fileCommand(bytes({ FileWrite }) + block, &reply) != hvPacketInterface::Reply) {
-            *failure = tr("write failed: %1").arg(modulePath);
+            *failure = withStopReason(tr("write failed: %1").arg(modulePath));
             written = false;
             break;
         }
         QCoreApplication::processEvents();
     }
-    // The module file is closed on every path once it was opened.
-    fileCommand(bytes({ FileOpenClose, FileOptionClose }), &reply);
+    // The module file is closed on every path once it was opened, unless the link is gone.
+    if (jobStop().isEmpty())
+        fileCommand(bytes({ FileOpenClose, FileOptionClose }), &reply);
     if (written)
         logLine(tr("uploaded: %1").arg(modulePath));
     return written;

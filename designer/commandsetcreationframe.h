@@ -2,6 +2,8 @@
 #define COMMANDSETCREATIONFRAME_H
 
 #include <QFrame>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,9 @@ class CommandSetCreationFrame;
 
 // The panel that shows and saves the command set of the design, connects to a module, sends
 // the command set to it one packet per entry and uploads the two drive folders. Every request
-// waits for its reply on the GUI thread with the event loop running; while one waits, Connect,
-// Disconnect, Send and Upload are refused, so nothing pulls the port out from under the wait.
+// waits for its reply on the GUI thread with the event loop running; while one waits, Send and
+// Upload are refused, and Disconnect (or closing the window during a send or upload) closes the
+// port, which ends the wait, and disconnects once the job is over.
 class CommandSetCreationFrame : public QFrame
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     static constexpr int MaxWriteBlock = HV_PACKET_MAX_DATA - 1;
     // An open command carries its sub-command and option before the path.
     static constexpr int MaxModulePathBytes = HV_PACKET_MAX_DATA - 2;
+    // A send or upload ends once this many requests in a row got no answer: the module is gone.
+    static constexpr int MaxUnansweredRequests = 3;
 
     CommandSetCreationFrame(HVGfxObjects *objects, QWidget *parent = nullptr);
     ~CommandSetCreationFrame() override;
@@ -66,6 +71,13 @@ public slots:
     void refreshModuleInfo();
     void pingTestComplete();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void onPortError(const QString &reason);
+    void disconnectFromModule();
+
 private:
     // Files done and the first failure of one upload.
     struct UploadTally
@@ -73,8 +85,9 @@ private:
         int uploaded = 0;
         QString failure;
     };
-    // Marks the frame busy for its lifetime; the outermost one runs a version request that
-    // had to wait.
+    // Marks the frame busy for its lifetime. The outermost one is a job: it starts the count of
+    // unanswered requests, and at its end runs a disconnect or a version request that had to
+    // wait.
     class BusyScope
     {
     public:
@@ -87,6 +100,11 @@ private:
     };
 
     void setConnected(bool connected);
+    void stopJob(const QString &reason);
+    // Why no request can go out now; empty while the port works.
+    QString linkFailure() const;
+    // Why a send or upload must end before its next request; empty while it may go on.
+    QString jobStop() const;
     void reportLeftOut(const QStringList &refused);
     StorageInfo queryStorageInfo(int drive);
     bool uploadDataDirectory(const QString &folder, const QString &drive, UploadTally *tally);
@@ -94,6 +112,9 @@ private:
     // Sends and waits by the frame's rule and logs request and reply; returns the result.
     int request(hvPacket_t *packet, hvPacket_t *reply);
     int fileCommand(const QByteArray &data, hvPacket_t *reply);
+    // The failure text with the reason the job must end, when it must.
+    QString withStopReason(const QString &failure) const;
+    void reportUploadFailure(const UploadTally &tally, int fileCount);
     void logLine(const QString &text);
     void beginLongJob();
     void endLongJob();
@@ -110,6 +131,16 @@ private:
     QString microSD;
     bool busy = false;
     bool versionPending = false;
+    // The port's error text once it reported one; no request goes out after it.
+    QString portFailure;
+    // Requests in a row without an answer, counted from the start of the job.
+    int unanswered = 0;
+    // Why the user ended the running job (Disconnect, or the window closed); the disconnect
+    // follows when the job is over.
+    QString stopRequest;
+    bool windowClosed = false;
+    // What a long job disabled, enabled again at its end.
+    QList<QPointer<QWidget>> jobDisabled;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <cstring>
 
@@ -53,15 +54,14 @@ bool hvPacketInterface::openPort(const QString &name, int baud)
     queue = new QList<hvPacket_t>;
 
     connect(port, &QSerialPort::readyRead, this, &hvPacketInterface::onSerialDataReady);
-    if (edition == Console)
-        connect(port, &QSerialPort::errorOccurred, this, &hvPacketInterface::onSerialError, Qt::QueuedConnection);
+    connect(port, &QSerialPort::errorOccurred, this, &hvPacketInterface::onSerialError, Qt::QueuedConnection);
     return true;
 }
 
 void hvPacketInterface::closePort()
 {
     if (busy)
-        waitAborted = true;
+        abortWait();
     if (port) {
         // A receiver may close the port from inside the port's own signal or from a nested
         // event loop; the object is deleted once control is back in the event loop.
@@ -114,11 +114,16 @@ void hvPacketInterface::onSerialDataReady()
         ringBufferPush(ring, uint8_t(byte));
 
     hvPacket_t packet;
-    while (parseReceived(ring, &packet))
+    bool parsed = false;
+    while (parseReceived(ring, &packet)) {
         queue->append(packet);
+        parsed = true;
+    }
 
     if (!busy)
         deliverQueued();
+    else if (parsed && waitLoop)
+        waitLoop->quit();
 }
 
 void hvPacketInterface::deliverQueued()
@@ -139,6 +144,9 @@ void hvPacketInterface::onSerialError(QSerialPort::SerialPortError error)
 {
     if (error == QSerialPort::NoError)
         return;
+    // No reply comes through a port that failed: a wait in progress ends now.
+    if (busy)
+        abortWait();
     emit portError(port ? port->errorString() : tr("Serial port error"));
 }
 
@@ -170,12 +178,11 @@ bool hvPacketInterface::parseReceived(RingBuffer *ring, hvPacket_t *out)
     return false;
 }
 
-void hvPacketInterface::pumpEvents()
+void hvPacketInterface::abortWait()
 {
-    if (edition == Designer)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    else
-        QCoreApplication::processEvents();
+    waitAborted = true;
+    if (waitLoop)
+        waitLoop->quit();
 }
 
 // Deleted from a handler that runs inside sendAndWait: the wait still uses this object, so the
@@ -203,14 +210,21 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
         busy = false;
         return WriteFailed;
     }
-    pumpEvents();
     const uint8_t code = packet->command;
+
+    // The wait sleeps in an event loop of its own, which serves every other event meanwhile;
+    // new packets, a closed or failed port and the time limit wake it.
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    waitLoop = &loop;
 
     hvPacket_t local;
     hvPacket_t *answer = reply ? reply : &local;
     int result = Timeout;
     for (;;) {
-        pumpEvents();
         if (waitAborted) {
             result = PortClosed;
             break;
@@ -237,9 +251,14 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
             matched = true;
             break;
         }
-        if (matched || timer.elapsed() > timeoutMs)
+        const qint64 left = timeoutMs + 1 - timer.elapsed();
+        if (matched || left <= 0)
             break;
+        if (!limit.isActive())
+            limit.start(int(left));
+        loop.exec();
     }
+    waitLoop = nullptr;
     busy = false;
     if (deletePending) {
         deleteLater();

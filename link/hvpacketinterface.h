@@ -3,6 +3,8 @@
 
 #include <QList>
 #include <QObject>
+
+class QEventLoop;
 #include <QSerialPort>
 #include <QString>
 
@@ -16,12 +18,13 @@ class hvPacketInterface : public QObject
     Q_OBJECT
 
 public:
-    // The designer's edition hands packets out only through readyRead and getPacket, raises
-    // DTR alone and pumps events for up to 100 ms a pass while waiting for a reply.
+    // The designer's edition hands packets out only through readyRead and getPacket and raises
+    // DTR alone.
     enum Edition { Console, Designer };
 
     // WriteFailed also answers a call made while another sendAndWait waits: nothing is sent.
-    // PortClosed: the port closed, or the interface was scheduled for deletion, during the wait.
+    // PortClosed: the port closed or reported an error, or the interface was scheduled for
+    // deletion, during the wait.
     enum SendResult { Reply = 0, WriteFailed = 1, ErrorReply = 2, Report = 3, Timeout = 4, PortClosed = 5 };
 
     static constexpr uint32_t RingSize = 1048576;
@@ -36,7 +39,7 @@ public:
 
     bool transmitPacket(hvPacket_t *packet);
     bool writeRaw(const uint8_t *bytes, int length);
-    // Pumps events while it waits; delete the interface only by deleteLater while a wait may run.
+    // Serves events while it waits; delete the interface only by deleteLater while a wait may run.
     int sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs = nullptr);
     bool getPacket(hvPacket_t *out);
     // Waits, for the bytes' time on the line and a margin, until every byte written has left
@@ -62,15 +65,17 @@ private slots:
     void deliverQueued();
 
 private:
-    void pumpEvents();
+    void abortWait();
 
     QString portName;
     int baud;
     bool busy = false;
-    // Set during a wait when the port closes, so the wait ends instead of listening to a port
-    // opened after it.
+    // Set during a wait when the port closes or fails, so the wait ends instead of listening to
+    // a dead port or to one opened after it.
     bool waitAborted = false;
     bool deletePending = false;
+    // The event loop a wait sleeps in; null while none waits.
+    QEventLoop *waitLoop = nullptr;
     QSerialPort *port = nullptr;
     RingBuffer *ring = nullptr;
     QList<hvPacket_t> *queue = nullptr;

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <limits>
+
 #include "packetlogformat.h"
 #include "ui_packetlogframe.h"
 
@@ -41,9 +43,21 @@ void makeTemplate(
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 }
 
+// The time of day on the wall clock. Asking for the local time checks the time zone file on
+// every call, so the zone's offset is asked once a second: zones change offset on whole seconds.
 QString wallClock()
 {
-    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    static qint64 offsetSecond = std::numeric_limits<qint64>::min();
+    static qint64 offsetMs = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now >= 0 ? now / 1000 : (now - 999) / 1000;
+    if (second != offsetSecond) {
+        offsetSecond = second;
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc()) * 1000;
+    }
+    constexpr qint64 DayMs = 86400000;
+    const int timeOfDay = int(((now + offsetMs) % DayMs + DayMs) % DayMs);
+    return QTime::fromMSecsSinceStartOfDay(timeOfDay).toString(QStringLiteral("hh:mm:ss.zzz"));
 }
 
 } // namespace
@@ -90,6 +104,8 @@ void PacketLogFrame::clearLog()
     QTableWidget *table = ui->packetFlowTW;
     table->clear();
     table->clearSpans();
+    rowsAdded = 0;
+    informationRows.clear();
     table->setRowCount(0);
     table->setColumnCount(ColumnCount);
     table->setHorizontalHeaderLabels(
@@ -215,19 +231,44 @@ void PacketLogFrame::logInformation(QString string)
     item->setText(string);
     ui->packetFlowTW->setItem(0, 0, item);
     ui->packetFlowTW->setSpan(0, 0, 1, DataColumn);
+    informationRows.append(rowsAdded - 1);
     finishRow();
 }
 
 void PacketLogFrame::beginRow()
 {
     QTableWidget *table = ui->packetFlowTW;
+    QAbstractItemModel *model = table->model();
     table->setUpdatesEnabled(false);
-    table->insertRow(0);
+    // The oldest row, when the cap removes it, may be an information row.
+    const bool oldestIsInformation = !informationRows.isEmpty() && rowsAdded - informationRows.first() >= MaxRows;
+    if (oldestIsInformation)
+        informationRows.removeFirst();
+    if (table->rowCount() == MaxRows && informationRows.size() <= MaxMovedSpans) {
+        // At the cap the new row takes the oldest one's place and the row count stays, so the
+        // view and its headers are not told: their bookkeeping of a removed row walks every
+        // row. Rows are all of one height, so the view's layout holds; the spans of the
+        // information rows are moved down here, the lowest first, and the repaint that ends
+        // the burst shows the new contents.
+        model->blockSignals(true);
+        table->insertRow(0);
+        table->removeRow(MaxRows);
+        if (oldestIsInformation)
+            table->setSpan(MaxRows - 1, 0, 1, 1);
+        for (qsizetype i = 0; i < informationRows.size(); ++i) {
+            const int row = int(rowsAdded - 1 - informationRows.at(i));
+            table->setSpan(row, 0, 1, 1);
+            table->setSpan(row + 1, 0, 1, DataColumn);
+        }
+    } else {
+        table->insertRow(0);
+        // The new row's cells are filled unannounced: each announcement makes the view measure
+        // the row's position anew, a walk over every row, and the whole table is repainted
+        // when the burst is over anyway.
+        model->blockSignals(true);
+    }
     table->setRowHeight(0, RowHeight);
-    // The new row's cells are filled unannounced: each announcement makes the view measure the
-    // row's position anew, a walk over every row, and the whole table is repainted when the
-    // burst is over anyway.
-    table->model()->blockSignals(true);
+    ++rowsAdded;
 }
 
 void PacketLogFrame::finishRow()
@@ -235,8 +276,15 @@ void PacketLogFrame::finishRow()
     QTableWidget *table = ui->packetFlowTW;
     table->model()->blockSignals(false);
     table->setRowHeight(0, RowHeight);
-    if (table->rowCount() > MaxRows)
+    if (table->rowCount() > MaxRows) {
+        // A current cell in the dropped row would move up to the new last row, to be dropped
+        // again with the next row: every row would then move it, and each move makes the view
+        // walk its rows. The cell is going anyway.
+        const QModelIndex current = table->currentIndex();
+        if (current.isValid() && current.row() >= MaxRows)
+            table->selectionModel()->clearCurrentIndex();
         table->setRowCount(MaxRows);
+    }
     if (!repaintTimer.isActive())
         repaintTimer.start();
 }

@@ -31,6 +31,9 @@ public:
 
     static constexpr int MaxRows = 10000;
     static constexpr int RowHeight = 18;
+    // At the cap a new row moves the spans of at most this many information rows itself; with
+    // more, the view moves them while it walks its rows.
+    static constexpr int MaxMovedSpans = 16;
 
     explicit PacketLogFrame(QWidget *parent = nullptr, Edition edition = Console);
     ~PacketLogFrame() override;
@@ -70,6 +73,10 @@ private:
     QFile logFile;
     qint64 previousReading = 0;
     bool headerPending = false;
+    // Rows added since the log was cleared, and the numbers (in that count) of the information
+    // rows still in the table, oldest first.
+    qint64 rowsAdded = 0;
+    QList<qint64> informationRows;
 
     QTableWidgetItem packetTemplate;
     QTableWidgetItem rawTemplate;

@@ -1,7 +1,9 @@
 // Payload throughput of the command-set frame's upload of both drive folders to the simulated
 // module over a pseudo-terminal, beside its bound: one full write request (123 file bytes) per
 // round trip, stop and wait, with the round trip of that same request measured in the same run.
-// Target: upload/bound >= 0.9.
+// Two sizes: 384 KiB, whose log stays under the packet log's 10000 rows, and 1 MiB, whose
+// log crosses them (two rows a block), so that the log's cost at its cap is in the figure.
+// Target: upload/bound >= 0.9 for both.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,9 +26,6 @@ namespace {
 
 constexpr int WriteBlock = CommandSetCreationFrame::MaxWriteBlock;
 constexpr int FileBytes = 64 * 1024;
-constexpr int FlashFiles = 4;
-constexpr int CardFiles = 2;
-constexpr qint64 Payload = qint64(FileBytes) * (FlashFiles + CardFiles);
 // The machine is shared: each round measures the bound right before the upload, and the
 // median of the rounds is reported.
 constexpr int Rounds = 5;
@@ -72,15 +71,15 @@ double writeRoundTrip()
 }
 
 // Seconds for the frame's upload of both folders; 0 when it fails.
-double uploadBothFolders()
+double uploadBothFolders(int flashFiles, int cardFiles)
 {
     SimModule sim;
     QTemporaryDir root;
     QDir().mkpath(root.filePath("dev"));
     QFile::link(sim.devicePath(), root.filePath("dev/ttyHV0"));
     SerialPortEnumerator::setRootPath(root.path());
-    fillFolder(root.filePath("obflash"), FlashFiles);
-    fillFolder(root.filePath("microsd"), CardFiles);
+    fillFolder(root.filePath("obflash"), flashFiles);
+    fillFolder(root.filePath("microsd"), cardFiles);
 
     QWidget window;
     auto *frame = new CommandSetCreationFrame(nullptr, &window);
@@ -114,21 +113,25 @@ double median(QList<double> values)
 
 } // namespace
 
+// Arguments: the files of 64 KiB in the flash and in the card folder.
 static void BM_UploadBesideRoundTrip(benchmark::State &state)
 {
+    const int flashFiles = int(state.range(0));
+    const int cardFiles = int(state.range(1));
+    const double payload = double(FileBytes) * (flashFiles + cardFiles);
     QList<double> trips, throughputs, ratios;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             const double trip = writeRoundTrip();
-            const double upload = uploadBothFolders();
+            const double upload = uploadBothFolders(flashFiles, cardFiles);
             if (trip <= 0 || upload <= 0) {
                 state.SkipWithError("the simulated module did not answer");
                 return;
             }
             const double bound = WriteBlock / trip;
             trips << trip;
-            throughputs << Payload / upload;
-            ratios << (Payload / upload) / bound;
+            throughputs << payload / upload;
+            ratios << (payload / upload) / bound;
         }
     }
     state.counters["round_trip_us"] = median(trips) * 1e6;
@@ -136,7 +139,12 @@ static void BM_UploadBesideRoundTrip(benchmark::State &state)
     state.counters["upload_bytes_per_s"] = median(throughputs);
     state.counters["upload/bound"] = median(ratios);
 }
-BENCHMARK(BM_UploadBesideRoundTrip)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_UploadBesideRoundTrip)
+    ->ArgNames({ "flash", "card" })
+    ->Args({ 4, 2 })
+    ->Args({ 12, 4 })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

@@ -72,6 +72,16 @@ QStringList fileOperations(const QString &modulePath, int size)
     return ops;
 }
 
+// What goes wrong with the link at the module's faulty answer of a send or upload.
+enum LinkFault
+{
+    HangUp,          // the module closes its end of the line
+    StopReading,     // the module reads nothing more
+    AnswerNone,      // the module reads on but answers nothing more
+    PressDisconnect, // the user presses Disconnect
+    CloseWindow      // the user closes the window
+};
+
 } // namespace
 
 class TestCommandSetFrame : public QObject
@@ -113,6 +123,7 @@ private slots:
     }
     void cleanup()
     {
+        releasePeer = true;
         window.reset();
         sim.reset();
         SerialPortEnumerator::setRootPath(QString());
@@ -359,8 +370,8 @@ private slots:
         QVERIFY(warnings.isEmpty());
     }
 
-    // While a request waits for its reply the event loop runs; a Disconnect, Upload or Connect
-    // pressed then is refused instead of pulling the port out from under the wait.
+    // While a request waits for its reply the event loop runs; an Upload or Send pressed then
+    // is refused instead of starting a second job on the line.
     void refusedWhileWaiting_data()
     {
         QTest::addColumn<QString>("wait");
@@ -395,7 +406,6 @@ private slots:
             if (!frame->isBusy())
                 return;
             ++refusals;
-            QMetaObject::invokeMethod(frame, "on_portConnectPB_clicked");
             QMetaObject::invokeMethod(frame, "on_uploadFilesPB_clicked");
             QMetaObject::invokeMethod(frame, "on_sendCommandsPB_clicked");
         });
@@ -501,7 +511,267 @@ private slots:
         QVERIFY(warnings.value(1).startsWith(QString("2 of %1 commands").arg(entries.size())));
     }
 
+    // A send ends at once when the port fails or the user ends it, and after three requests in
+    // a row without an answer; the log and the failure box say where it stopped and how many
+    // commands were not sent.
+    void sendEndsWhenTheLinkFails_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("faultAt"); // the entry whose answer goes wrong; 0: before the send
+        QTest::addColumn<int>("sentAfter"); // entries sent after that one
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("module gone before the send") << int(HangUp) << 0 << 0 << "the port failed: ";
+        QTest::newRow("module hangs up") << int(HangUp) << 3 << 0 << "the port failed: ";
+        QTest::newRow("module stops reading") << int(StopReading) << 3 << 2 << "the module answered none of the last 3 requests";
+        QTest::newRow("module answers none") << int(AnswerNone) << 3 << 2 << "the module answered none of the last 3 requests";
+        QTest::newRow("Disconnect pressed") << int(PressDisconnect) << 3 << 0 << "Disconnect was pressed";
+        QTest::newRow("window closed") << int(CloseWindow) << 3 << 0 << "the window was closed";
+    }
+    void sendEndsWhenTheLinkFails()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, faultAt);
+        QFETCH(int, sentAfter);
+        QFETCH(QString, reason);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(objects->addObject(15));
+        const QList<CommandSetEntry> entries = CommandSetGenerator(objects).buildCommandSet();
+        QVERIFY(entries.size() > faultAt + 3);
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        QSet<uint8_t> codes;
+        for (const CommandSetEntry &entry : entries)
+            codes.insert(entry.command);
+        QVERIFY(!codes.contains(0) && !codes.contains(1));
+        for (uint8_t code : codes) {
+            sim->setHandler(code, [this, code, faultAt](const SimFrame &, QList<QByteArray> &out) {
+                if (++answers == faultAt) {
+                    faultReached(LinkFault(currentFault.load()));
+                    return;
+                }
+                out.append(SimModule::frame(uint8_t(code | 0x40), QByteArray()));
+            });
+        }
+        QStringList logBefore;
+        runWithFault(LinkFault(fault), faultAt, [&] {
+            logBefore = logLines();
+            button("sendCommandsPB")->click();
+        });
+
+        const int sent = faultAt + sentAfter;
+        QTRY_COMPARE(entryFrames(), sent);
+        QVERIFY(!frame->isBusy());
+        QVERIFY(window->isEnabled());
+        QVERIFY(button("goB")->isEnabled());
+        const QString stop = QString("The send stopped after %1 of %2 commands: %3").arg(sent).arg(entries.size()).arg(reason);
+        if (fault == CloseWindow) {
+            QVERIFY(warnings.isEmpty());
+        } else {
+            QCOMPARE(warnings.value(0), QStringLiteral("Send Failed"));
+            QVERIFY2(warnings.value(1).startsWith(stop), qPrintable(warnings.value(1)));
+            QVERIFY2(warnings.value(1).contains(QString("\n%1 commands were not sent").arg(entries.size() - sent)),
+                     qPrintable(warnings.value(1)));
+        }
+        if (fault == PressDisconnect || fault == CloseWindow) {
+            QTRY_COMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+            QVERIFY(!frame->findChild<PacketLogDialog *>());
+            return;
+        }
+        QCOMPARE(connectButton()->text(), QStringLiteral("Disconnect From Module"));
+        const QStringList log = logLines();
+        const QString line = QString("send stopped after %1 of %2 packets, %3 not sent: %4")
+                                 .arg(sent)
+                                 .arg(entries.size())
+                                 .arg(entries.size() - sent)
+                                 .arg(reason);
+        QVERIFY2(log.value(0).startsWith(line), qPrintable(log.value(0)));
+        QCOMPARE(log.filter("port error: ").size(), fault == HangUp ? 1 : 0);
+    }
+
+    // The upload ends at once when the port fails or the user ends it; the module file that
+    // was being written is left alone then, and the box tells how many files were not sent.
+    void uploadEndsWhenTheLinkFails_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("faultAt"); // the write whose answer goes wrong; 0: before the upload
+        QTest::addColumn<QStringList>("after"); // what the module receives after it
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("module gone before the upload") << int(HangUp) << 0 << QStringList()
+                                                       << "before the first file: the port failed: ";
+        QTest::newRow("module hangs up") << int(HangUp) << 4 << QStringList() << "(the port failed: ";
+        QTest::newRow("module stops reading") << int(StopReading) << 4 << QStringList { "close" } << "write failed: a:/";
+        QTest::newRow("module answers none") << int(AnswerNone) << 4 << QStringList { "close" } << "write failed: a:/";
+        QTest::newRow("Disconnect pressed") << int(PressDisconnect) << 4 << QStringList() << "(Disconnect was pressed)";
+        QTest::newRow("window closed") << int(CloseWindow) << 4 << QStringList() << "";
+    }
+    void uploadEndsWhenTheLinkFails()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, faultAt);
+        QFETCH(QStringList, after);
+        QFETCH(QString, failure);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writeFile(flash + QString("/file%1.bin").arg(i), pattern(300, i)));
+        QVERIFY(writeFile(card + "/card.txt", pattern(10, 3)));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        SimModule *module = sim.get();
+        sim->setHandler(0x27, [this, module, faultAt](const SimFrame &request, QList<QByteArray> &out) {
+            if (request.data.startsWith(char(3)) && ++answers == faultAt) {
+                faultReached(LinkFault(currentFault.load()));
+                return;
+            }
+            module->fileStore().handle(request, out);
+        });
+        runWithFault(LinkFault(fault), faultAt, [&] { button("uploadFilesPB")->click(); });
+
+        // The writes up to the faulty one, one file done and the second one's first write.
+        QStringList ops = withoutPings(operations(*sim));
+        if (faultAt > 0) {
+            QTRY_COMPARE(withoutPings(operations(*sim)).size(), 3 + 5 + 2 + after.size());
+            ops = withoutPings(operations(*sim));
+            QVERIFY2(ops.value(3).startsWith("open a:/") && ops.value(8).startsWith("open a:/"), qPrintable(ops.join(", ")));
+            QCOMPARE(ops.mid(4, 4), QStringList({ "write 123", "write 123", "write 54", "close" }));
+            QCOMPARE(ops.value(9), QStringLiteral("write 123"));
+            QCOMPARE(ops.mid(10), after);
+        } else {
+            QVERIFY(ops.isEmpty());
+        }
+        QVERIFY(!frame->isBusy());
+        QVERIFY(window->isEnabled());
+        QVERIFY(button("goB")->isEnabled());
+        const int uploaded = faultAt > 0 ? 1 : 0;
+        if (fault == CloseWindow) {
+            QVERIFY(warnings.isEmpty());
+        } else {
+            QCOMPARE(warnings.value(0), QStringLiteral("Upload Failed"));
+            QVERIFY2(warnings.value(1).startsWith(QString("%1 of 4 files were uploaded, %2 not").arg(uploaded).arg(4 - uploaded)),
+                     qPrintable(warnings.value(1)));
+            QVERIFY2(warnings.value(1).contains(failure), qPrintable(warnings.value(1)));
+        }
+        if (fault == PressDisconnect || fault == CloseWindow) {
+            QTRY_COMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+            return;
+        }
+        QCOMPARE(logLines().value(0), QString("upload failed: %1 of 4 files uploaded").arg(uploaded));
+        QVERIFY2(logLines().value(1).contains(failure), qPrintable(logLines().value(1)));
+    }
+
+    // Disconnect ends a request that waits, a version request or a storage query included,
+    // and the frame disconnects once it is over.
+    void disconnectEndsTheWait_data()
+    {
+        QTest::addColumn<uint8_t>("command");
+        QTest::newRow("version request") << uint8_t(1);
+        QTest::newRow("storage query") << uint8_t(0x27);
+    }
+    void disconnectEndsTheWait()
+    {
+        QFETCH(uint8_t, command);
+        QVERIFY(writeFile(flash + "/one.bin", pattern(10, 1)));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        sim->setHandler(command, [](const SimFrame &, QList<QByteArray> &) {});
+        QTimer presser;
+        connect(&presser, &QTimer::timeout, this, [&] {
+            if (frame->isBusy() && sim->frameCount(command) > 0)
+                connectButton()->click();
+        });
+        presser.start(10);
+        if (command == 1)
+            frame->refreshModuleInfo();
+        else
+            button("uploadFilesPB")->click();
+        presser.stop();
+        QTRY_COMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+        QCOMPARE(sim->frameCount(command), 1);
+        QCOMPARE(withoutPings(operations(*sim)).size(), command == 1 ? 0 : 1);
+        QVERIFY(confirmed.isEmpty());
+        QCOMPARE(version()->text() == QLatin1String("N/A"), command == 1);
+    }
+
+    // Links in the drive folders are not followed: neither the bytes of a file they point to
+    // nor those of a folder reach the module; each is named in the log.
+    void uploadSkipsLinks()
+    {
+        QTemporaryDir outside;
+        QVERIFY(writeFile(outside.filePath("secret.bin"), "outside file bytes"));
+        QVERIFY(QDir().mkpath(outside.filePath("folder")));
+        QVERIFY(writeFile(outside.filePath("folder/deep.bin"), "outside folder bytes"));
+        QVERIFY(writeFile(flash + "/own.bin", "own bytes"));
+        QVERIFY(QFile::link(outside.filePath("secret.bin"), flash + "/secret.bin"));
+        QVERIFY(QFile::link(outside.filePath("folder"), flash + "/folder"));
+        QVERIFY(QFile::link(outside.filePath("gone.bin"), card + "/dangling.bin"));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+
+        button("uploadFilesPB")->click();
+
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(withoutPings(operations(*sim)), QStringList({ "query 0", "query 1", "clear" }) + fileOperations("a:/own.bin", 9));
+        QVERIFY(!sim->receivedBytes().contains("outside"));
+        const QStringList log = logLines();
+        QCOMPARE(log.value(0), QStringLiteral("upload complete: 1 files uploaded"));
+        for (const QString &link : { flash + "/secret.bin", flash + "/folder", card + "/dangling.bin" })
+            QVERIFY2(log.contains("skipped link: " + link), qPrintable(log.join('\n')));
+    }
+
 private:
+    // Runs the job with the fault set up: at the module's faultAt-th answer (or before the
+    // job, when faultAt is 0) the fault happens, on the module's thread or, for what needs the
+    // GUI or ends the module, from a timer here.
+    void runWithFault(LinkFault fault, int faultAt, const std::function<void()> &job)
+    {
+        currentFault = fault;
+        answers = 0;
+        faultSeen = false;
+        releasePeer = false;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            if (!faultSeen.exchange(false))
+                return;
+            if (fault == HangUp)
+                sim->vanish();
+            if (fault == PressDisconnect) {
+                QVERIFY(!saveScreenshot(frame, "designer_commandsetframe_busy").isEmpty());
+                QVERIFY(connectButton()->isEnabled());
+                QVERIFY(!button("sendCommandsPB")->isEnabled());
+                QVERIFY(!button("goB")->isEnabled());
+                connectButton()->click();
+            }
+            if (fault == CloseWindow)
+                window->close();
+        });
+        watcher.start(5);
+        if (faultAt == 0) {
+            faultReached(fault);
+            QTRY_VERIFY_WITH_TIMEOUT(!logLines().filter("port error: ").isEmpty(), 10000);
+        }
+        job();
+        watcher.stop();
+        releasePeer = true;
+    }
+    // On the module's thread: the module stops reading or answering here; the rest is done
+    // by the watcher.
+    void faultReached(LinkFault fault)
+    {
+        if (fault == AnswerNone)
+            sim->setSilent(true);
+        faultSeen = true;
+        if (fault == StopReading) {
+            while (!releasePeer)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // Frames of the command set the module received (all but pings and version requests).
+    int entryFrames() const
+    {
+        int n = 0;
+        for (const SimFrame &f : sim->receivedFrames())
+            n += f.command > 1;
+        return n;
+    }
+
     QComboBox *ports() { return frame->findChild<QComboBox *>("portCB"); }
     QPushButton *button(const char *name) { return frame->findChild<QPushButton *>(name); }
     QPushButton *connectButton() { return button("portConnectPB"); }
@@ -547,6 +817,10 @@ private:
     bool confirmAnswer = true;
     QList<StorageInfo> confirmed;
     QStringList warnings;
+    std::atomic<int> answers { 0 };
+    std::atomic<int> currentFault { HangUp };
+    std::atomic<bool> faultSeen { false };
+    std::atomic<bool> releasePeer { true };
 };
 
 QTEST_MAIN(TestCommandSetFrame)

@@ -207,6 +207,35 @@ private slots:
         QTRY_VERIFY(!link.isOpen());
     }
 
+    // Both editions watch the port's errors: a module that hangs up while a request waits
+    // ends the wait at once, long before its time-out, and is reported.
+    void peerVanishesDuringWait_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("console") << int(hvPacketInterface::Console);
+        QTest::newRow("designer") << int(hvPacketInterface::Designer);
+    }
+    void peerVanishesDuringWait()
+    {
+        QFETCH(int, edition);
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200, hvPacketInterface::Edition(edition));
+        QVERIFY(link.openPort());
+        QSignalSpy errors(&link, &hvPacketInterface::portError);
+        std::atomic<bool> asked { false };
+        sim->setHandler(0x00, [&asked](const SimFrame &, QList<QByteArray> &) { asked = true; });
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            if (asked.exchange(false))
+                sim->vanish();
+        });
+        watcher.start(5);
+        hvPacket_t ping = makePacket(0x00, "gone");
+        hvPacket_t reply;
+        QCOMPARE(link.sendAndWait(&ping, &reply, 20000), int(hvPacketInterface::PortClosed));
+        QVERIFY(errors.count() >= 1);
+        QVERIFY(!errors.at(0).at(0).toString().isEmpty());
+    }
+
     void closedFromReceiver()
     {
         hvPacketInterface link(nullptr, sim->devicePath(), 115200);

@@ -297,6 +297,68 @@ private slots:
         QCOMPARE(table(frame)->rowCount(), 10000);
     }
 
+    // Past the cap every row still moves down by one and the oldest goes, with information
+    // rows keeping their span as they move and leave, few or many; the view's rows stay in
+    // step with the table's, so the newest row shows on top.
+    void rowCapKeepsTheViewInStep_data()
+    {
+        QTest::addColumn<int>("information");
+        QTest::newRow("one information row") << 1;
+        QTest::newRow("many information rows") << PacketLogFrame::MaxMovedSpans + 2;
+    }
+    void rowCapKeepsTheViewInStep()
+    {
+        QFETCH(int, information);
+        constexpr int Cap = PacketLogFrame::MaxRows;
+        PacketLogFrame frame;
+        frame.resize(900, 420);
+        frame.show();
+        QTableWidget *log = table(frame);
+        int sequence = 0;
+        auto logNext = [&] {
+            hvPacket_t p = loggedPacket(0x00, QByteArray::number(sequence++));
+            frame.logPacket(false, &p);
+        };
+        // The information rows from `top` down, newest first, and packet rows around them.
+        auto checkInformationAt = [&](int top) {
+            QCOMPARE(log->rowCount(), Cap);
+            for (int i = 0; i < information && top + i < Cap; ++i) {
+                QCOMPARE(log->columnSpan(top + i, 0), 6);
+                QCOMPARE(log->item(top + i, 0)->text(), QString("information %1").arg(information - 1 - i));
+            }
+            QCOMPARE(log->columnSpan(top - 1, 0), 1);
+            if (top + information < Cap)
+                QCOMPARE(log->columnSpan(top + information, 0), 1);
+        };
+        while (sequence < Cap - information - 1)
+            logNext();
+        for (int i = 0; i < information; ++i)
+            frame.logInformation(QString("information %1").arg(i));
+        logNext();
+        logNext();
+        log->setCurrentCell(Cap - 1, 6);
+        checkInformationAt(2);
+        for (int top = 3; top < Cap; ++top) {
+            logNext();
+            if (top == 3 || top == Cap - information || top == Cap - 1)
+                checkInformationAt(top);
+        }
+        for (int i = 0; i < 3; ++i)
+            logNext();
+        QCOMPARE(log->rowCount(), Cap);
+        for (int row = Cap - information - 2; row < Cap; ++row)
+            QCOMPARE(log->columnSpan(row, 0), 1);
+        for (int row : { 0, 1, 5000, Cap - 1 })
+            QCOMPARE(cell(frame, row, 6).toInt(), sequence - 1 - row);
+
+        QTRY_VERIFY(log->updatesEnabled());
+        QCOMPARE(log->verticalHeader()->count(), Cap);
+        QCOMPARE(log->rowViewportPosition(1), PacketLogFrame::RowHeight);
+        QCOMPARE(log->indexAt(QPoint(5, PacketLogFrame::RowHeight + 2)).row(), 1);
+        log->scrollToBottom();
+        QCOMPARE(log->indexAt(QPoint(5, log->viewport()->height() - 2)).row(), Cap - 1);
+    }
+
     // Repaints of a busy table are gathered, but the rows show once the burst is over.
     void variedRowsAreShown()
     {
