@@ -606,7 +606,12 @@ void TestImageSend::window913()
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     if (QTest::currentDataTag() == QLatin1String("picture, compressed")) {
         window.resize(1220, 775);
-        saveScreenshot(&window, QStringLiteral("quillon_image_send_log"));
+        // The log gathers its repaints and the resize lays the window out anew: grab once the
+        // log paints again and the layout has settled.
+        auto *log = widgetNamed<QTableWidget>(&window, "packetFlowTW");
+        QTRY_VERIFY(log->updatesEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(!saveScreenshot(&window, QStringLiteral("quillon_image_send_log")).isEmpty());
     }
 }
 
