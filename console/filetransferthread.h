@@ -88,7 +88,7 @@ protected:
     int waitReply(int ms, hvPacket_t *reply);
     // Requests that a transfer keeps queued ahead of the replies: enough to keep the line busy
     // while a woken worker waits for a processor on a loaded machine.
-    static constexpr int RequestsAhead = 32;
+    static constexpr int RequestsAhead = 64;
     // Queues a request to follow the ones before it, each after a good reply to the one before.
     void offer(const hvPacket_t &next);
     int offerCount();
