@@ -59,9 +59,13 @@ void FileTransferThread::recievedPacket(hvPacket_t packet)
         sendNext = packet.command == Reply && !offers.isEmpty() && replies.size() < MaxQueued
             && continuesAfter(packet);
         requestOut = sendNext;
-        if (sendNext)
+        if (sendNext) {
             next = offers.takeFirst();
-        replyArrived.wakeAll();
+            sinceSent.start();
+        }
+        // While the line runs on the requests queued, the worker may sleep on.
+        if (!sendNext || offers.size() < WakeBelow)
+            replyArrived.wakeOne();
     }
     // Emitted on the GUI thread, the request goes out before this returns.
     if (sendNext)
@@ -99,6 +103,7 @@ void FileTransferThread::send(const hvPacket_t &request)
     {
         QMutexLocker lock(&replyLock);
         requestOut = true;
+        sinceSent.start();
     }
     emit sendPacket(request);
 }
@@ -124,16 +129,24 @@ void FileTransferThread::sendOffered()
             return;
         next = offers.takeFirst();
         requestOut = true;
+        sinceSent.start();
     }
     emit sendPacket(next);
 }
 
+// The GUI thread may send further requests while the worker sleeps, so the time left is taken
+// from the request out each time the worker wakes.
 int FileTransferThread::waitReply(int ms, hvPacket_t *out)
 {
-    const QDeadlineTimer deadline(ms);
     QMutexLocker lock(&replyLock);
-    while (replies.isEmpty() && !isStopped() && !deadline.hasExpired())
-        replyArrived.wait(&replyLock, deadline);
+    for (;;) {
+        if (!replies.isEmpty() || isStopped())
+            break;
+        const qint64 left = requestOut ? ms - sinceSent.elapsed() : 0;
+        if (left <= 0)
+            break;
+        replyArrived.wait(&replyLock, QDeadlineTimer(left));
+    }
     if (replies.isEmpty() || isStopped()) {
         // Whatever comes after this belongs to no request.
         requestOut = false;

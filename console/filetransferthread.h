@@ -1,6 +1,7 @@
 #ifndef FILETRANSFERTHREAD_H
 #define FILETRANSFERTHREAD_H
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -22,7 +23,10 @@ struct ModuleVersion;
 //
 // Still one request on the line at a time, but the worker may queue the requests that follow:
 // the GUI thread sends the next one the moment a good reply arrives, so that the line does not
-// idle while the worker wakes up, and the worker takes the replies in their order.
+// idle while the worker wakes up, and the worker takes the replies in their order. Waking a
+// sleeping thread costs more than a round trip on a fast line, so the GUI thread wakes the worker
+// only when the line stops (an error reply, a last block, a full reply queue) or its queue of
+// requests runs low; the worker then takes every reply waiting and tops the queue up again.
 class FileTransferThread : public WorkerThread
 {
     Q_OBJECT
@@ -79,10 +83,12 @@ protected:
 
     // Sends the request and waits for its reply; returns the reply's command or NoReply.
     int exchange(const hvPacket_t &request, hvPacket_t *reply);
-    // Waits up to ms for the oldest reply not yet taken; returns its command or NoReply.
+    // Takes the oldest reply not yet taken, waiting for it until the request out has waited ms
+    // since it went out; returns its command or NoReply.
     int waitReply(int ms, hvPacket_t *reply);
-    // Requests that a transfer keeps queued ahead of the replies.
-    static constexpr int RequestsAhead = 4;
+    // Requests that a transfer keeps queued ahead of the replies: enough to keep the line busy
+    // while a woken worker waits for a processor on a loaded machine.
+    static constexpr int RequestsAhead = 64;
     // Queues a request to follow the ones before it, each after a good reply to the one before.
     void offer(const hvPacket_t &next);
     int offerCount();
@@ -103,12 +109,16 @@ private:
     const QString moduleFile;
     const uint8_t openOption;
 
-    // Requests queued ahead, and replies that may wait for the worker: the GUI thread sends no
-    // more while that many wait, so no reply to a request is ever dropped.
-    static constexpr int MaxQueued = 8;
+    // Replies that may wait for the worker: the GUI thread sends no more while that many wait,
+    // so no reply to a request is ever dropped.
+    static constexpr int MaxQueued = 2 * RequestsAhead;
+    // The GUI thread wakes the worker once fewer requests than this are left queued.
+    static constexpr int WakeBelow = RequestsAhead / 2;
     QMutex replyLock;
     QWaitCondition replyArrived;
     bool requestOut = false;
+    // Restarted whenever a request goes out.
+    QElapsedTimer sinceSent;
     QList<hvPacket_t> replies;
     QList<hvPacket_t> offers;
 };

@@ -401,8 +401,9 @@ void MainWindow::sendDataPacket()
 
 bool MainWindow::sendPacket(hvPacket_t packet)
 {
-    // A packet between the raw bytes of an image would be taken as pixels.
-    const bool ok = !imageSendRunning() && packetInterface->transmitPacket(&packet);
+    // While an image's raw bytes go out the port is lent to their sender and takes no packet,
+    // which would be taken as pixels.
+    const bool ok = packetInterface->transmitPacket(&packet);
     packetLog->logPacket(false, &packet, !ok);
     return ok;
 }

@@ -97,8 +97,6 @@ public slots:
     void pingTestComplete();
     // True when the port took the whole packet.
     bool sendPacket(hvPacket_t packet);
-    // Writes one chunk of an image transfer unframed, if its sender still waits for it.
-    void sendRawData(QByteArray data, QSharedPointer<RawWriteHandOff> handOff);
     void refreshModuleInfo();
     void sendImageDone(bool ret, int size);
     void fileUploadDialogClosed(int ret);
@@ -128,7 +126,6 @@ private:
     void disableStreamControls();
     bool sendStreamBytes(const QByteArray &bytes);
     void startImageSend(hvPacket_t packet, const QByteArray &bytes);
-    bool imageSendRunning() const;
     void stopImageSend();
     void updateModuleFunctions();
     void updateFunctionButtons();

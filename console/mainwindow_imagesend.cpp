@@ -1,5 +1,5 @@
 // MainWindow's image send: the image commands of the graphic modules are followed by raw image
-// bytes, which a SendImageThread hands back chunk by chunk for the window to write.
+// bytes, which a SendImageThread writes chunk by chunk to the packet port, lent to it meanwhile.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -144,26 +144,26 @@ void MainWindow::startImageSend(hvPacket_t packet, const QByteArray &bytes)
         return;
     }
     imageBytesTotal = int(bytes.size());
-    imageSender = new SendImageThread(this, bytes, imageLinkSpeed(ui->comPort761CB->currentData().toString(), packetBaudRate()));
-    connect(imageSender, SIGNAL(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)), this,
-        SLOT(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)));
+    // The command's frame has left once the port is lent; from then on until the sender is done
+    // nothing but the image's bytes goes out.
+    if (!packetInterface->lendPort()) {
+        sendImageDone(false, 0);
+        return;
+    }
+    hvPacketInterface *link = packetInterface;
+    imageSender = new SendImageThread(this, bytes,
+        imageLinkSpeed(ui->comPort761CB->currentData().toString(), packetBaudRate()),
+        [link](const char *chunk, int length, qint64 *written) {
+            return link->writeLent(reinterpret_cast<const uint8_t *>(chunk), length, written);
+        });
     connect(imageSender, SIGNAL(complete(bool, int)), this, SLOT(sendImageDone(bool, int)));
     connect(imageSender, SIGNAL(finished()), imageSender, SLOT(deleteLater()));
     imageSender->start(QThread::InheritPriority);
 }
 
-bool MainWindow::imageSendRunning() const
-{
-    return imageSender && imageSender->isRunning();
-}
-
-void MainWindow::sendRawData(QByteArray data, QSharedPointer<RawWriteHandOff> handOff)
-{
-    writeImageChunk(packetInterface, data, handOff.data());
-}
-
 void MainWindow::sendImageDone(bool ret, int size)
 {
+    packetInterface->takePortBack();
     packetLog->logPacketRawData(size);
     setCursor(Qt::ArrowCursor);
     if (ret)
@@ -173,12 +173,13 @@ void MainWindow::sendImageDone(bool ret, int size)
     showWarning(tr("Error..."), text);
 }
 
-// The sender's chunks go to the packet port: it must end, and every chunk it waits for be
-// dropped, before that port closes or the window goes.
+// The sender writes to the packet port: it must end before that port closes or the window goes.
+// Taking the port back ends the write under way at once.
 void MainWindow::stopImageSend()
 {
     if (!imageSender)
         return;
     imageSender->stop();
+    packetInterface->takePortBack();
     imageSender->wait();
 }

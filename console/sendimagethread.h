@@ -2,65 +2,34 @@
 #define SENDIMAGETHREAD_H
 
 #include <QByteArray>
-#include <QMetaType>
-#include <QMutex>
-#include <QSemaphore>
-#include <QSharedPointer>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
-class hvPacketInterface;
-
-// One chunk handed from the image sender to the thread that writes it. Both sides hold it, so
-// an answer that comes after the sender gave up finds it alive; whoever moves it out of
-// Pending first decides whether the chunk is written or dropped.
-class RawWriteHandOff
-{
-public:
-    // The writer claims the chunk before writing; false: the sender gave up, write nothing.
-    bool claim();
-    // The write's result and how many of the chunk's bytes left.
-    void finish(bool ok, int written);
-
-private:
-    friend class SendImageThread;
-    enum State { Pending, Claimed, Written, Abandoned };
-    bool abandon();
-
-    std::atomic<int> state { Pending };
-    std::atomic<bool> ok { false };
-    std::atomic<int> written { 0 };
-    QSemaphore answered;
-};
-Q_DECLARE_METATYPE(QSharedPointer<RawWriteHandOff>)
-
-// Writes a handed-over chunk unframed to the link, waits with a limit for it to leave and
-// answers the sender; a chunk that its sender gave up on (or none) is dropped.
-void writeImageChunk(hvPacketInterface *link, const QByteArray &data, RawWriteHandOff *handOff);
-
-// Hands an image's bytes chunk by chunk to the GUI thread, which writes them to the packet
-// port, and waits for each write (at most ChunkAnswerMs, unless the writer has begun it) before
-// the next. Reports the result and the count of bytes that left once, at the end.
+// Writes an image's bytes chunk by chunk straight to a line lent to it for the transfer (the
+// window lends it the packet port), so that no chunk waits for another thread. Each chunk's
+// write has its own limit; the first that fails ends the transfer. Reports the result and the
+// count of bytes that left once, at the end.
 class SendImageThread : public QThread
 {
     Q_OBJECT
 
 public:
-    static constexpr int ChunkAnswerMs = 1000;
+    // Writes one chunk; false on a failure. *written gets the count of its bytes that left.
+    using ChunkWrite = std::function<bool(const char *bytes, int length, qint64 *written)>;
 
-    SendImageThread(QObject *parent, QByteArray data, int linkSpeed);
+    SendImageThread(QObject *parent, QByteArray data, int linkSpeed, ChunkWrite write);
     ~SendImageThread() override;
 
     int linkSpeed() const { return speed; }
     int chunkSize() const;
 
-    // Ends the transfer at once: a chunk not yet written is dropped and nothing further is
-    // handed over. The caller then waits for the thread.
+    // Ends the transfer before the next chunk; a write under way is ended by whoever lent the
+    // line. The caller then waits for the thread.
     void stop();
 
 signals:
-    void sendRawData(QByteArray data, QSharedPointer<RawWriteHandOff> handOff);
     void complete(bool ret, int sent);
 
 protected:
@@ -69,9 +38,8 @@ protected:
 private:
     const QByteArray imageData;
     const int speed;
+    const ChunkWrite write;
     std::atomic<bool> stopped { false };
-    QMutex currentLock;
-    QSharedPointer<RawWriteHandOff> current;
 };
 
 #endif

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <sys/eventfd.h>
+
 #include "serialdrain.h"
 
 hvPacketInterface::hvPacketInterface(QObject *parent, const QString &portName, int baud, Edition edition)
@@ -60,6 +62,7 @@ bool hvPacketInterface::openPort(const QString &name, int baud)
 
 void hvPacketInterface::closePort()
 {
+    takePortBack();
     if (busy)
         abortWait();
     if (port) {
@@ -87,7 +90,7 @@ bool hvPacketInterface::transmitPacket(hvPacket_t *packet)
 
 bool hvPacketInterface::writeRaw(const uint8_t *bytes, int length)
 {
-    if (!isOpen() || length < 0)
+    if (!isOpen() || length < 0 || interruptFd >= 0)
         return false;
     return port->write(reinterpret_cast<const char *>(bytes), length) == length;
 }
@@ -103,6 +106,42 @@ bool hvPacketInterface::getPacket(hvPacket_t *out)
 bool hvPacketInterface::waitForWritten(qint64 *unsent)
 {
     return isOpen() && serialDrain(port, SERIAL_DRAIN_MARGIN_MS, unsent);
+}
+
+bool hvPacketInterface::lendPort()
+{
+    if (interruptFd >= 0 || !waitForWritten())
+        return false;
+    const int interrupt = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (interrupt < 0)
+        return false;
+    QMutexLocker lock(&lendLock);
+    interruptFd = interrupt;
+    lentFd = int(port->handle());
+    lentBaud = port->baudRate();
+    return true;
+}
+
+bool hvPacketInterface::writeLent(const uint8_t *bytes, int length, qint64 *written)
+{
+    QMutexLocker lock(&lendLock);
+    *written = 0;
+    return lentFd >= 0 && length >= 0
+        && serialWriteLent(lentFd, interruptFd, bytes, length, lentBaud, SERIAL_DRAIN_MARGIN_MS, written);
+}
+
+void hvPacketInterface::takePortBack()
+{
+    if (interruptFd < 0)
+        return;
+    // Wakes a write that waits for room; it then returns and lets go of the lock. One count
+    // cannot overflow the counter, so the write cannot fail.
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t woken = ::write(interruptFd, &one, sizeof one);
+    QMutexLocker lock(&lendLock);
+    ::close(interruptFd);
+    interruptFd = -1;
+    lentFd = -1;
 }
 
 void hvPacketInterface::onSerialDataReady()

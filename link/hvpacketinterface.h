@@ -2,6 +2,7 @@
 #define HVPACKETINTERFACE_H
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 
 class QEventLoop;
@@ -47,6 +48,18 @@ public:
     // unsent (serialDrain). False at once while the port is closed.
     bool waitForWritten(qint64 *unsent = nullptr);
 
+    // Lends the port to one writer of raw bytes on another thread (an image's bytes after its
+    // command), once the bytes written before have left. While it is lent this interface writes
+    // nothing, so that no packet slips in between them, and closePort() takes it back first.
+    bool lendPort();
+    // Called by the borrower: writes the bytes straight to the port, within their time on the
+    // line plus SERIAL_DRAIN_MARGIN_MS; false on a failure (the bytes still waiting are then
+    // dropped) or once the port is taken back. *written gets the count that left the program.
+    bool writeLent(const uint8_t *bytes, int length, qint64 *written);
+    // Ends the loan: a write under way returns at once, and the borrower's writes fail from
+    // then on. Nothing happens when the port is not lent.
+    void takePortBack();
+
     static bool parseReceived(RingBuffer *ring, hvPacket_t *out);
 
 signals:
@@ -80,6 +93,13 @@ private:
     RingBuffer *ring = nullptr;
     QList<hvPacket_t> *queue = nullptr;
     Edition edition;
+    // The lent port's descriptor and the one that interrupts the borrower's wait: both -1 while
+    // the port is not lent. The borrower writes under lendLock, so taking the port back waits
+    // until its write has returned.
+    QMutex lendLock;
+    int lentFd = -1;
+    int interruptFd = -1;
+    qint32 lentBaud = 0;
 };
 
 #endif

@@ -5,7 +5,12 @@
 
    It waits for room with poll() and lets the port write, and never reads: the port's own
    waitForBytesWritten() would read input ahead of the event loop, whose read notice then finds
-   nothing and reports a read error. */
+   nothing and reports a read error.
+
+   serialWriteLent() writes straight to the descriptor of a port that another thread owns and
+   has lent for the time being (the port object itself is never touched), with the same limit;
+   a second descriptor that becomes readable ends its wait at once, so that the owner can take
+   the port back without waiting out the limit. */
 #ifndef SERIALDRAIN_H
 #define SERIALDRAIN_H
 
@@ -15,6 +20,8 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 // Beyond the bytes' time on the line, how long they may take to leave the program.
 enum { SERIAL_DRAIN_MARGIN_MS = 500 };
@@ -51,6 +58,39 @@ inline bool serialDrain(QSerialPort *serialPort, int marginMs = SERIAL_DRAIN_MAR
     if (unsent)
         *unsent = left;
     return open && left == 0;
+}
+
+// Writes the bytes to fd, opened non-blocking, within their time on the line at baud plus
+// marginMs; *written gets the count that left the program. False on a write error, at the limit
+// or once interruptFd is readable; the bytes still waiting are then dropped.
+inline bool serialWriteLent(int fd, int interruptFd, const uint8_t *bytes, qint64 length, qint32 baud, int marginMs,
+    qint64 *written)
+{
+    const QDeadlineTimer deadline(serialLineMs(length, baud) + marginMs);
+    qint64 done = 0;
+    bool ok = true;
+    while (ok && done < length) {
+        const ssize_t count = ::write(fd, bytes + done, size_t(length - done));
+        if (count > 0) {
+            done += count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            ok = false;
+            break;
+        }
+        pollfd watch[2] = { { fd, POLLOUT, 0 }, { interruptFd, POLLIN, 0 } };
+        const int ready = poll(watch, 2, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        ok = ready > 0 && !(watch[1].revents & POLLIN) && !(watch[0].revents & (POLLERR | POLLHUP | POLLNVAL));
+    }
+    if (!ok)
+        tcflush(fd, TCOFLUSH);
+    *written = done;
+    return ok;
 }
 
 #endif

@@ -1,8 +1,11 @@
 // Image send through a pseudo-terminal beside a raw write of the same bytes in the same run, as
-// send/raw throughput (target at least 0.9), for the slow and the fast chunk size: once with a
+// send/raw throughput (target at least 0.9; the median of the iterations' ratios, each send set
+// against the raw write just before it, so that a passing load on the machine weighs alike on
+// both), for the slow and the fast chunk size: once with a
 // module that reads at its link's speed, and once with one that reads as fast as it can (which
-// leaves only the cost of handing each chunk over). And model 913's run-length compression
-// speed beside a 12 Mbit/s link (1.5 MB/s; target at least 100x).
+// leaves only the sender's own cost per chunk). The sender writes to the port lent to it, as in
+// the console window. And model 913's run-length compression speed beside a 12 Mbit/s link
+// (1.5 MB/s; target at least 100x).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,10 +13,12 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "hvpacketinterface.h"
 #include "imagedata.h"
@@ -21,27 +26,6 @@
 #include "simmodule.h"
 
 static constexpr double LinkBytesPerSecond = 1.5e6;
-
-// Writes each chunk as the console window does.
-class ChunkWriter : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit ChunkWriter(hvPacketInterface *link)
-        : link(link)
-    {
-    }
-
-public slots:
-    void sendRawData(QByteArray data, QSharedPointer<RawWriteHandOff> handOff)
-    {
-        writeImageChunk(link, data, handOff.data());
-    }
-
-private:
-    hvPacketInterface *link;
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,9 +75,9 @@ static void BM_ImageSendVsRawWrite(benchmark::State &state)
     std::mt19937 random(5);
     for (char &c : image)
         c = char(random());
-    ChunkWriter writer(&link);
 
     qint64 rawNs = 0, sendNs = 0;
+    std::vector<double> ratios;
     bool allSent = true;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -101,24 +85,32 @@ static void BM_ImageSendVsRawWrite(benchmark::State &state)
         clock.start();
         link.writeRaw(reinterpret_cast<const uint8_t *>(image.constData()), imageBytes);
         allSent = link.waitForWritten() && awaitBytes(received, target, lineFreeNs) && allSent;
-        rawNs += clock.nsecsElapsed();
+        const qint64 raw = clock.nsecsElapsed();
 
         target = received.load() + imageBytes;
         clock.restart();
-        SendImageThread sender(nullptr, image, linkSpeed);
-        QObject::connect(&sender, SIGNAL(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)), &writer,
-            SLOT(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)));
+        if (!link.lendPort()) {
+            state.SkipWithError("the port was not lent");
+            return;
+        }
+        SendImageThread sender(nullptr, image, linkSpeed, [&link](const char *chunk, int length, qint64 *written) {
+            return link.writeLent(reinterpret_cast<const uint8_t *>(chunk), length, written);
+        });
         QEventLoop loop;
         bool ok = false;
         QObject::connect(&sender, &SendImageThread::complete, &loop, [&](bool ret, int) {
             ok = ret;
+            link.takePortBack();
             loop.quit();
         });
         sender.start();
         loop.exec();
         allSent = ok && awaitBytes(received, target, lineFreeNs) && allSent;
-        sendNs += clock.nsecsElapsed();
+        const qint64 send = clock.nsecsElapsed();
         module.clearReceived();
+        rawNs += raw;
+        sendNs += send;
+        ratios.push_back(double(raw) / double(send));
     }
     if (!allSent)
         state.SkipWithError("bytes went missing");
@@ -126,15 +118,21 @@ static void BM_ImageSendVsRawWrite(benchmark::State &state)
     state.counters["chunk"] = imageChunkSize(linkSpeed);
     state.counters["raw_MBps"] = imageBytes * iterations / (double(rawNs) / 1e9) / 1e6;
     state.counters["send_MBps"] = imageBytes * iterations / (double(sendNs) / 1e9) / 1e6;
-    state.counters["send_per_raw"] = double(rawNs) / double(sendNs);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["send_per_raw"] = ratios[ratios.size() / 2];
 }
+// A paced transfer takes its time on the line, far above any load's noise: three are enough.
 BENCHMARK(BM_ImageSendVsRawWrite)
     ->ArgNames({ "link", "bytes", "paced" })
     ->Args({ 12000000, IMAGE071_MAX_FILE_SIZE, 1 })
     ->Args({ 115200, 16384, 1 })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageSendVsRawWrite)
+    ->ArgNames({ "link", "bytes", "paced" })
     ->Args({ 12000000, IMAGE071_MAX_FILE_SIZE, 0 })
     ->Args({ 115200, IMAGE071_MAX_FILE_SIZE, 0 })
-    ->Iterations(3)
+    ->Iterations(21)
     ->Unit(benchmark::kMillisecond);
 
 // A grey picture with what a screen holds: flat areas, gradients and a noisy patch.
@@ -179,5 +177,3 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
-
-#include "bench_imagesend.moc"

@@ -1,6 +1,7 @@
 // Image send: the command field checks, grey conversion and run-length compression, the chunked
-// hand-off of the sender thread against a writer that fails, stalls or is stopped; then the
-// window on a pty against the simulated module, which takes the raw block after the command.
+// writes of the sender thread against a writer that fails or is held while the sender stops; the
+// packet port lent to a writer on another thread; then the window on a pty against the simulated
+// module, which takes the raw block after the command.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,44 +15,45 @@
 #include <QtTest>
 
 #include "commandlist.h"
+#include <thread>
+
 #include "consoleconnect.h"
+#include "hvpacketinterface.h"
 #include "imagedata.h"
 #include "mainwindow.h"
 #include "pngdump.h"
 #include "sendimagethread.h"
+#include "serialdrain.h"
 #include "simmodule.h"
 #include "testpackets.h"
 
-// Stands in for the window: writes each chunk it is handed into a buffer, and can be told to
-// fail a chunk or to stall before answering.
-class ChunkWriter : public QObject
+// Stands in for the lent port: takes each chunk into a buffer, and can be told to fail a chunk
+// (a failed write lets its first 100 bytes out) or to hold one until released. It runs on the
+// sender's thread: read its buffer and chunk list once the sender has finished.
+class ChunkWriter
 {
-    Q_OBJECT
-
 public:
     QByteArray written;
     QList<int> chunkSizes;
     int failAtChunk = -1;
-    int stallMs = 0;
-    int dropped = 0;
+    int holdAtChunk = -1;
+    std::atomic<bool> holding { false };
+    QSemaphore released;
 
-public slots:
-    void sendRawData(QByteArray data, QSharedPointer<RawWriteHandOff> handOff)
+    SendImageThread::ChunkWrite function()
     {
-        if (stallMs > 0) {
-            QThread::msleep(stallMs);
-            stallMs = 0;
-        }
-        if (!handOff->claim()) {
-            ++dropped;
-            return;
-        }
-        // A failed write lets the first 100 bytes out.
-        const bool ok = chunkSizes.size() != failAtChunk;
-        const QByteArray out = ok ? data : data.left(100);
-        chunkSizes.append(int(data.size()));
-        written += out;
-        handOff->finish(ok, int(out.size()));
+        return [this](const char *bytes, int length, qint64 *count) {
+            if (chunkSizes.size() == holdAtChunk) {
+                holding = true;
+                released.tryAcquire(1, 30000);
+            }
+            const bool ok = chunkSizes.size() != failAtChunk;
+            const QByteArray out(bytes, ok ? length : std::min(length, 100));
+            chunkSizes.append(length);
+            written += out;
+            *count = out.size();
+            return ok;
+        };
     }
 };
 
@@ -103,7 +105,6 @@ private slots:
     void linkSpeed();
     void transfer_data();
     void transfer();
-    void lateAnswerIsDropped();
     void stopEndsTransfer();
     void window913_data();
     void window913();
@@ -114,16 +115,19 @@ private slots:
     void chunkSizeByPort_data();
     void chunkSizeByPort();
     void packetsWaitForTheImage();
-    void windowLateAnswer();
+    void windowHeldUp();
     void silentPeer();
     void writeFailure();
     void closeDuringSend_data();
     void closeDuringSend();
     void windowGoesDuringSend();
+    void lentPortOrder();
+    void lentPortTakenBack_data();
+    void lentPortTakenBack();
 
 private:
-    // Starts a sender into the writer and waits for its result.
-    static QList<QVariant> runTransfer(SendImageThread *thread, ChunkWriter *writer);
+    // Starts a sender and waits for its result.
+    static QList<QVariant> runTransfer(SendImageThread *thread);
 };
 
 void TestImageSend::fields913_data()
@@ -340,10 +344,8 @@ void TestImageSend::linkSpeed()
     QCOMPARE(imageChunkSize(200001), 8192);
 }
 
-QList<QVariant> TestImageSend::runTransfer(SendImageThread *thread, ChunkWriter *writer)
+QList<QVariant> TestImageSend::runTransfer(SendImageThread *thread)
 {
-    connect(thread, SIGNAL(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)), writer,
-        SLOT(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)));
     QSignalSpy done(thread, &SendImageThread::complete);
     thread->start();
     if (!done.wait(20000))
@@ -382,8 +384,8 @@ void TestImageSend::transfer()
         image[i] = char(i * 7 + i / 256);
     ChunkWriter writer;
     writer.failAtChunk = failAt;
-    auto *thread = new SendImageThread(nullptr, image, speed);
-    const QList<QVariant> completion = runTransfer(thread, &writer);
+    auto *thread = new SendImageThread(nullptr, image, speed, writer.function());
+    const QList<QVariant> completion = runTransfer(thread);
     delete thread;
     QCOMPARE(completion.size(), 2);
     QCOMPARE(completion.at(0).toBool(), result);
@@ -392,45 +394,24 @@ void TestImageSend::transfer()
     QCOMPARE(writer.written, image.left(sent));
 }
 
-// The writer answers after the sender's limit: the sender has reported the failure without the
-// chunk, and the late chunk is dropped instead of written.
-void TestImageSend::lateAnswerIsDropped()
-{
-    ChunkWriter writer;
-    writer.stallMs = SendImageThread::ChunkAnswerMs + 500;
-    auto *thread = new SendImageThread(nullptr, QByteArray(1000, 'x'), 115200);
-    const QList<QVariant> completion = runTransfer(thread, &writer);
-    delete thread;
-    QCOMPARE(completion.size(), 2);
-    QCOMPARE(completion.at(0).toBool(), false);
-    QCOMPARE(completion.at(1).toInt(), 0);
-    QCOMPARE(writer.dropped, 1);
-    QVERIFY(writer.written.isEmpty());
-}
-
-// A stop while a chunk waits for the writer ends the transfer at once; the waiting chunk and
-// every later one are never written.
+// A stop while a chunk is being written ends the transfer after that chunk: the chunk counts,
+// and no later one is written.
 void TestImageSend::stopEndsTransfer()
 {
     ChunkWriter writer;
-    auto *thread = new SendImageThread(nullptr, QByteArray(100000, 'x'), 115200);
-    connect(thread, SIGNAL(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)), &writer,
-        SLOT(sendRawData(QByteArray, QSharedPointer<RawWriteHandOff>)));
+    writer.holdAtChunk = 3;
+    auto *thread = new SendImageThread(nullptr, QByteArray(100000, 'x'), 115200, writer.function());
     QSignalSpy done(thread, &SendImageThread::complete);
     thread->start();
-    QTRY_VERIFY(writer.chunkSizes.size() >= 3);
-    QElapsedTimer clock;
-    clock.start();
+    QTRY_VERIFY(writer.holding.load());
     thread->stop();
+    writer.released.release();
     QVERIFY(thread->wait(5000));
-    QVERIFY(clock.elapsed() < SendImageThread::ChunkAnswerMs);
-    const int written = int(writer.written.size());
-    QCoreApplication::processEvents();
-    QCOMPARE(int(writer.written.size()), written);
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.first().at(0).toBool(), false);
-    QCOMPARE(done.first().at(1).toInt(), written);
-    QVERIFY(written < 100000);
+    QCOMPARE(done.first().at(1).toInt(), 4 * 256);
+    QCOMPARE(writer.chunkSizes.size(), 4);
+    QCOMPARE(int(writer.written.size()), 4 * 256);
     delete thread;
 }
 
@@ -606,7 +587,12 @@ void TestImageSend::window913()
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     if (QTest::currentDataTag() == QLatin1String("picture, compressed")) {
         window.resize(1220, 775);
-        saveScreenshot(&window, QStringLiteral("quillon_image_send_log"));
+        // The log gathers its repaints and the resize lays the window out anew: grab once the
+        // log paints again and the layout has settled.
+        auto *log = widgetNamed<QTableWidget>(&window, "packetFlowTW");
+        QTRY_VERIFY(log->updatesEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(!saveScreenshot(&window, QStringLiteral("quillon_image_send_log")).isEmpty());
     }
 }
 
@@ -843,26 +829,26 @@ void TestImageSend::packetsWaitForTheImage()
     QVERIFY(window.sendPacket(makePacket(0x00, "ping")));
 }
 
-// The window is held up past the sender's limit: the late chunk is dropped, the failure is shown
-// with nothing sent, and the next packet follows the command directly.
-void TestImageSend::windowLateAnswer()
+// The window is held up while the image goes out: the sender writes on without it, every byte
+// arrives after the command, and the next packet follows the image.
+void TestImageSend::windowHeldUp()
 {
     QTemporaryDir dir;
     ImageWindow window;
-    window.fileToOffer = writeFile(dir, QStringLiteral("image.img"), randomBytes(5000, 4));
+    const QByteArray file = randomBytes(5000, 4);
+    window.fileToOffer = writeFile(dir, QStringLiteral("image.img"), file);
     SimModule module(Version071);
     QVERIFY(identify(&window, &module, Version071));
     QVERIFY(sendTyped(&window, 0x2A, Reload071));
-    QTest::qSleep(SendImageThread::ChunkAnswerMs + 500);
+    QTest::qSleep(1500);
     QVERIFY(senderGone(&window));
-    QCOMPARE(sentOfTotal(window.warnings, 5000), 0);
-    QVERIFY(logHasRow(&window, QStringLiteral("Image data not sent completely: 0 of 5000 bytes sent.")));
-    QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", "0" }));
+    QCOMPARE(window.warnings.join(QLatin1Char('\n')), QString());
+    QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", "5000" }));
 
     const QByteArray command("\x03\x03\x88\x13\x00\x00", 6);
     window.refreshModuleInfo();
-    QTRY_VERIFY(
-        module.receivedBytes().endsWith(SimModule::frame(0x2A, command) + SimModule::frame(0x01, QByteArray())));
+    QTRY_VERIFY(module.receivedBytes().endsWith(
+        SimModule::frame(0x2A, command) + file + SimModule::frame(0x01, QByteArray())));
 }
 
 // The image bytes the module took after the command frame.
@@ -889,6 +875,7 @@ void TestImageSend::silentPeer()
     const int sent = sentOfTotal(window.warnings, 200000);
     QVERIFY2(sent >= 1000 && sent < 200000, qPrintable(window.warnings.join('\n')));
     QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", QString::number(sent) }));
+    QVERIFY(logHasRow(&window, QStringLiteral("Image data not sent completely: %1 of 200000 bytes sent.").arg(sent)));
     QCOMPARE(widgetNamed<QLabel>(&window, "statusL")->text(), QStringLiteral("COM port open"));
 
     // What the module reads once it reads again: the bytes that left, then the next packet.
@@ -958,7 +945,7 @@ void TestImageSend::closeDuringSend()
         widgetNamed<QTabWidget>(&window, "moduleSectionTW")->setCurrentIndex(1);
     else
         window.portError(QStringLiteral("gone"));
-    QVERIFY(clock.elapsed() < SendImageThread::ChunkAnswerMs);
+    QVERIFY(clock.elapsed() < SERIAL_DRAIN_MARGIN_MS);
     QVERIFY(!sender || sender->isFinished());
     QVERIFY(senderGone(&window));
     const int sent = sentOfTotal(window.warnings, 200000);
@@ -982,7 +969,88 @@ void TestImageSend::windowGoesDuringSend()
     QElapsedTimer clock;
     clock.start();
     delete window;
-    QVERIFY(clock.elapsed() < SendImageThread::ChunkAnswerMs);
+    QVERIFY(clock.elapsed() < SERIAL_DRAIN_MARGIN_MS);
+}
+
+// --- the packet port lent to a writer on another thread ----------------------------------------
+
+// What was written before the loan leaves first; while the port is lent the interface takes no
+// packet; once it is back, packets follow the lent bytes.
+void TestImageSend::lentPortOrder()
+{
+    SimModule module(Version071);
+    hvPacketInterface link(nullptr, module.devicePath(), 115200);
+    QVERIFY(link.openPort());
+    hvPacket_t ping = makePacket(0x00, "before");
+    QVERIFY(link.transmitPacket(&ping));
+    QVERIFY(link.lendPort());
+    QVERIFY(!link.lendPort());
+    const QByteArray image = randomBytes(20000, 12);
+    qint64 written = -1;
+    bool ok = false;
+    std::thread writer([&] {
+        ok = link.writeLent(reinterpret_cast<const uint8_t *>(image.constData()), int(image.size()), &written);
+    });
+    writer.join();
+    QVERIFY(ok);
+    QCOMPARE(written, qint64(image.size()));
+    hvPacket_t between = makePacket(0x00, "between");
+    QVERIFY(!link.transmitPacket(&between));
+    QVERIFY(!link.writeRaw(reinterpret_cast<const uint8_t *>("x"), 1));
+
+    link.takePortBack();
+    QVERIFY(!link.writeLent(reinterpret_cast<const uint8_t *>("x"), 1, &written));
+    QCOMPARE(written, 0);
+    hvPacket_t after = makePacket(0x00, "after");
+    QVERIFY(link.transmitPacket(&after));
+    QTRY_VERIFY(module.receivedBytes().endsWith(
+        SimModule::frame(0x00, "before") + image + SimModule::frame(0x00, "after")));
+}
+
+void TestImageSend::lentPortTakenBack_data()
+{
+    QTest::addColumn<bool>("closed"); // else the port is only taken back
+    QTest::newRow("taken back") << false;
+    QTest::newRow("closed") << true;
+}
+
+// A write waiting on a module that stopped reading ends at once when the owner takes the port
+// back or closes it, with the count that left; nothing more is written through the loan.
+void TestImageSend::lentPortTakenBack()
+{
+    QFETCH(bool, closed);
+    SlowPeer peer;
+    SimModule module(Version071);
+    peer.install(&module, 0, 1000);
+    hvPacketInterface link(nullptr, module.devicePath(), 115200);
+    QVERIFY(link.openPort());
+    QVERIFY(link.lendPort());
+    // Far more than the line's buffers hold, with a limit far beyond the test's.
+    const QByteArray image(4 << 20, 'i');
+    std::atomic<bool> ended { false };
+    qint64 written = -1;
+    bool ok = true;
+    std::thread writer([&] {
+        ok = link.writeLent(reinterpret_cast<const uint8_t *>(image.constData()), int(image.size()), &written);
+        ended = true;
+    });
+    QTRY_VERIFY(peer.taken.load() >= 1000);
+    QVERIFY(!QTest::qWaitFor([&] { return ended.load(); }, 200));
+    QElapsedTimer clock;
+    clock.start();
+    if (closed)
+        link.closePort();
+    else
+        link.takePortBack();
+    writer.join();
+    QVERIFY(clock.elapsed() < SERIAL_DRAIN_MARGIN_MS);
+    peer.release();
+    QVERIFY(!ok);
+    QVERIFY(written >= 1000 && written < image.size());
+    qint64 after = -1;
+    QVERIFY(!link.writeLent(reinterpret_cast<const uint8_t *>("x"), 1, &after));
+    QCOMPARE(after, 0);
+    QCOMPARE(link.isOpen(), !closed);
 }
 
 QTEST_MAIN(TestImageSend)
