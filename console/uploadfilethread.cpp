@@ -1,8 +1,10 @@
 #include "uploadfilethread.h"
 
+#include "localfile.h"
+
 UploadFileThread::UploadFileThread(QObject *parent, const QString &localPath, const QString &modulePath)
     : FileTransferThread(parent, modulePath, OptionWrite)
-    , file(localPath)
+    , localPath(localPath)
 {
 }
 
@@ -16,8 +18,10 @@ void UploadFileThread::run()
 
 QString UploadFileThread::prepare()
 {
-    // Unbuffered, so that a change of the file during the upload shows in the count.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Unbuffered, so that a change of the file during the upload shows in the count. The file may
+    // have been swapped for a pipe since it was chosen: a plain open would wait here for ever.
+    QString error;
+    if (!openRegularFile(&file, localPath, &error, QIODevice::Unbuffered))
         return tr("Could not open specified file");
     return QString();
 }

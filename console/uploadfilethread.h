@@ -21,6 +21,7 @@ protected:
     QString openFailedMessage() const override;
 
 private:
+    QString localPath;
     QFile file;
 };
 

@@ -37,7 +37,7 @@ QString nonRegularFileReason(const QString &path)
     return kindReason(status.st_mode);
 }
 
-bool openRegularFile(QFile *file, const QString &path, QString *error)
+bool openRegularFile(QFile *file, const QString &path, QString *error, QIODevice::OpenMode extraMode)
 {
     file->close();
     // Without O_NONBLOCK the open of a pipe that nobody writes to, or of some devices, waits.
@@ -59,7 +59,7 @@ bool openRegularFile(QFile *file, const QString &path, QString *error)
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1
-        || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        || !file->open(fd, QIODevice::ReadOnly | extraMode, QFileDevice::AutoCloseHandle)) {
         *error = qt_error_string(errno);
         ::close(fd);
         return false;

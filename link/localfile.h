@@ -7,6 +7,7 @@
 #ifndef LOCALFILE_H
 #define LOCALFILE_H
 
+#include <QIODevice>
 #include <QString>
 
 class QFile;
@@ -16,8 +17,10 @@ class QFile;
 QString nonRegularFileReason(const QString &path);
 
 // Opens path read-only into file when it is a regular file; otherwise false with the reason in
-// error. The file is left without a name: only its handle is open.
-bool openRegularFile(QFile *file, const QString &path, QString *error);
+// error. The file is left without a name: only its handle is open. extraMode may add flags such
+// as QIODevice::Unbuffered.
+bool openRegularFile(QFile *file, const QString &path, QString *error,
+                     QIODevice::OpenMode extraMode = QIODevice::NotOpen);
 
 // True when both paths are regular files holding the same bytes.
 bool sameFileContents(const QString &first, const QString &second);

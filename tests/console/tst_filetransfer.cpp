@@ -513,6 +513,7 @@ enum Cause
     LongFile,
     LongName,
     LocalFileGone,
+    LocalFileNowPipe,
     LocalReadError,
     FileGrows,
     FileShrinks
@@ -624,6 +625,9 @@ void TestFileTransfer::uploadFailures_data()
     QTest::newRow("name over 120 bytes") << int(LongName) << NameTooLong << false << false;
     QTest::newRow("local file gone") << int(LocalFileGone) << "Error...|Could not open specified file" << false
                                      << false;
+    // Swapped for a pipe after it was chosen: the transfer thread must not wait in its open.
+    QTest::newRow("local file now a pipe") << int(LocalFileNowPipe) << "Error...|Could not open specified file"
+                                           << false << false;
     QTest::newRow("local read error") << int(LocalReadError) << "Error...|Could not read specified file" << true
                                       << true;
     QTest::newRow("file grows") << int(FileGrows) << sizeChanged << true << true;
@@ -664,6 +668,10 @@ void TestFileTransfer::uploadFailures()
         break;
     case LocalFileGone:
         QVERIFY(QFile::remove(source));
+        break;
+    case LocalFileNowPipe:
+        QVERIFY(QFile::remove(source));
+        QCOMPARE(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
         break;
     case FileGrows:
     case FileShrinks:
