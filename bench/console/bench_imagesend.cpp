@@ -4,7 +4,10 @@
 // both), for the slow and the fast chunk size: once with a
 // module that reads at its link's speed, and once with one that reads as fast as it can (which
 // leaves only the sender's own cost per chunk). The sender writes to the port lent to it, as in
-// the console window. And model 913's run-length compression speed beside a 12 Mbit/s link
+// the console window. Beside them, the same chunks written one after another by the bench's own
+// thread to the lent port (chunked/raw: what writing in chunks costs on this line by itself, one
+// write call each) and the send against that loop (send/chunked: the sender's own cost, thread
+// start and end included). And model 913's run-length compression speed beside a 12 Mbit/s link
 // (1.5 MB/s; target at least 100x).
 #include <benchmark/benchmark.h>
 
@@ -44,6 +47,27 @@ static bool awaitBytes(const std::atomic<qint64> &received, qint64 count, const 
     return true;
 }
 
+static double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Writes the image's chunks one after another from this thread to the lent port.
+static bool writeChunks(hvPacketInterface &link, const QByteArray &image, int chunk)
+{
+    if (!link.lendPort())
+        return false;
+    bool ok = true;
+    for (qsizetype at = 0; ok && at < image.size(); at += chunk) {
+        qint64 written = 0;
+        ok = link.writeLent(reinterpret_cast<const uint8_t *>(image.constData() + at),
+            int(std::min<qsizetype>(chunk, image.size() - at)), &written);
+    }
+    link.takePortBack();
+    return ok;
+}
+
 // Arguments: the link speed that chooses the chunk size, the image's size, and whether the module
 // reads at that link speed (ten bits a byte) or as fast as it can.
 static void BM_ImageSendVsRawWrite(benchmark::State &state)
@@ -77,7 +101,7 @@ static void BM_ImageSendVsRawWrite(benchmark::State &state)
         c = char(random());
 
     qint64 rawNs = 0, sendNs = 0;
-    std::vector<double> ratios;
+    std::vector<double> ratios, chunkedRatios, sendPerChunked;
     bool allSent = true;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -107,10 +131,18 @@ static void BM_ImageSendVsRawWrite(benchmark::State &state)
         loop.exec();
         allSent = ok && awaitBytes(received, target, lineFreeNs) && allSent;
         const qint64 send = clock.nsecsElapsed();
+
+        target = received.load() + imageBytes;
+        clock.restart();
+        allSent = writeChunks(link, image, imageChunkSize(linkSpeed)) && awaitBytes(received, target, lineFreeNs)
+            && allSent;
+        const qint64 chunked = clock.nsecsElapsed();
         module.clearReceived();
         rawNs += raw;
         sendNs += send;
         ratios.push_back(double(raw) / double(send));
+        chunkedRatios.push_back(double(raw) / double(chunked));
+        sendPerChunked.push_back(double(chunked) / double(send));
     }
     if (!allSent)
         state.SkipWithError("bytes went missing");
@@ -118,8 +150,9 @@ static void BM_ImageSendVsRawWrite(benchmark::State &state)
     state.counters["chunk"] = imageChunkSize(linkSpeed);
     state.counters["raw_MBps"] = imageBytes * iterations / (double(rawNs) / 1e9) / 1e6;
     state.counters["send_MBps"] = imageBytes * iterations / (double(sendNs) / 1e9) / 1e6;
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["send_per_raw"] = ratios[ratios.size() / 2];
+    state.counters["send_per_raw"] = median(ratios);
+    state.counters["chunked_per_raw"] = median(chunkedRatios);
+    state.counters["send_per_chunked"] = median(sendPerChunked);
 }
 // A paced transfer takes its time on the line, far above any load's noise: three are enough.
 BENCHMARK(BM_ImageSendVsRawWrite)
