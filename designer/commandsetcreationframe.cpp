@@ -597,6 +597,8 @@ bool CommandSetCreationFrame::uploadFile(const QString &hostPath, const QString 
         return false;
     }
 
+    // Each block's wait for its reply serves the event loop, which keeps the windows and
+    // Disconnect alive between blocks.
     bool written = true;
     while (!file.atEnd()) {
         const QByteArray block = file.read(MaxWriteBlock);
@@ -610,7 +612,6 @@ bool CommandSetCreationFrame::uploadFile(const QString &hostPath, const QString 
             written = false;
             break;
         }
-        QCoreApplication::processEvents();
     }
     // The module file is closed on every path once it was opened, unless the link is gone.
     if (jobStop().isEmpty())
