@@ -30,8 +30,10 @@ enum Column
     ColumnCount
 };
 
-// Longest wait before a busy table shows its new rows.
-constexpr int RepaintIntervalMs = 40;
+// Longest wait before a busy table shows its new rows: ten pictures a second keep a fast
+// log readable, and each repaint of the visible rows costs milliseconds that a busy link
+// would otherwise spend waiting.
+constexpr int RepaintIntervalMs = 100;
 
 void makeTemplate(
     QTableWidgetItem *item, const QFont &font, const QColor &background, Qt::Alignment alignment)
