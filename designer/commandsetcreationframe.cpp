@@ -74,6 +74,7 @@ CommandSetCreationFrame::BusyScope::~BusyScope()
 {
     if (!outermost)
         return;
+    frame->logWaitingRows();
     frame->busy = false;
     if (!frame->stopRequest.isEmpty()) {
         frame->stopRequest.clear();
@@ -104,6 +105,11 @@ CommandSetCreationFrame::CommandSetCreationFrame(HVGfxObjects *objects, QWidget 
         CommandsOutputDialog dialog(text, rawBytes, this);
         dialog.exec();
     };
+
+    waitingRowsTimer = new QTimer(this);
+    waitingRowsTimer->setSingleShot(true);
+    waitingRowsTimer->setInterval(0);
+    connect(waitingRowsTimer, &QTimer::timeout, this, &CommandSetCreationFrame::logWaitingRows);
 
     portListTimer = new QTimer(this);
     connect(portListTimer, &QTimer::timeout, this, &CommandSetCreationFrame::updatePortList);
@@ -364,6 +370,7 @@ void CommandSetCreationFrame::sendPacket(hvPacket_t packet)
 {
     if (!packetInterface || !packetLog)
         return;
+    logWaitingRows();
     const bool sent = packetInterface->transmitPacket(&packet);
     packetLog->logPacket(false, &packet, !sent);
 }
@@ -376,8 +383,10 @@ void CommandSetCreationFrame::onPacketReady(qulonglong)
     while (packetInterface && packetInterface->getPacket(&packet)) {
         if (pingTest)
             pingTest->recievedPacket(packet);
-        if (packetLog)
+        if (packetLog) {
+            logWaitingRows();
             packetLog->logPacket(true, &packet, false);
+        }
     }
 }
 
@@ -411,14 +420,40 @@ int CommandSetCreationFrame::request(hvPacket_t *packet, hvPacket_t *reply)
     if (!linkFailure().isEmpty())
         return hvPacketInterface::PortClosed;
     BusyScope scope(this);
+    // The request's row is made during the wait, while the module works on it. The event loop
+    // runs there only once the request went out, so the row made then is of a sent packet.
+    waitingRequest = packet;
+    if (!waitingRowsTimer->isActive())
+        waitingRowsTimer->start();
     const int result = packetInterface->sendAndWait(packet, reply, RequestTimeoutMs);
     unanswered = result == hvPacketInterface::Timeout ? unanswered + 1 : 0;
-    if (packetLog) {
+    const bool requestLogged = !waitingRequest;
+    waitingRequest = nullptr;
+    logWaitingRows();
+    if (packetLog && !requestLogged)
         packetLog->logPacket(false, packet, result == hvPacketInterface::WriteFailed);
-        if (result == hvPacketInterface::Reply || result == hvPacketInterface::ErrorReply)
-            packetLog->logPacket(true, reply, result == hvPacketInterface::ErrorReply);
+    // The reply's row waits for the next request's wait, or for the end of the job.
+    if (result == hvPacketInterface::Reply || result == hvPacketInterface::ErrorReply) {
+        waitingReply = *reply;
+        waitingReplyIsError = result == hvPacketInterface::ErrorReply;
+        replyWaiting = true;
     }
     return result;
+}
+
+void CommandSetCreationFrame::logWaitingRows()
+{
+    if (replyWaiting) {
+        replyWaiting = false;
+        if (packetLog)
+            packetLog->logPacket(true, &waitingReply, waitingReplyIsError);
+    }
+    if (waitingRequest) {
+        hvPacket_t *sent = waitingRequest;
+        waitingRequest = nullptr;
+        if (packetLog)
+            packetLog->logPacket(false, sent, false);
+    }
 }
 
 int CommandSetCreationFrame::fileCommand(const QByteArray &data, hvPacket_t *reply)
@@ -435,6 +470,7 @@ QString CommandSetCreationFrame::withStopReason(const QString &failure) const
 
 void CommandSetCreationFrame::logLine(const QString &text)
 {
+    logWaitingRows();
     if (packetLog)
         packetLog->logInformation(text);
 }
@@ -597,6 +633,8 @@ bool CommandSetCreationFrame::uploadFile(const QString &hostPath, const QString 
         return false;
     }
 
+    // Each block's wait for its reply serves the event loop, which keeps the windows and
+    // Disconnect alive between blocks.
     bool written = true;
     while (!file.atEnd()) {
         const QByteArray block = file.read(MaxWriteBlock);
@@ -610,7 +648,6 @@ bool CommandSetCreationFrame::uploadFile(const QString &hostPath, const QString 
             written = false;
             break;
         }
-        QCoreApplication::processEvents();
     }
     // The module file is closed on every path once it was opened, unless the link is gone.
     if (jobStop().isEmpty())

@@ -77,6 +77,8 @@ protected:
 private slots:
     void onPortError(const QString &reason);
     void disconnectFromModule();
+    // Logs the rows that wait: the last reply, then the request that waits for its reply.
+    void logWaitingRows();
 
 private:
     // Files done and the first failure of one upload.
@@ -124,6 +126,8 @@ private:
     SerialPortEnumerator portEnumerator;
     hvPacketInterface *packetInterface = nullptr;
     QTimer *portListTimer = nullptr;
+    // Makes the waiting rows when a wait first serves the event loop.
+    QTimer *waitingRowsTimer = nullptr;
     PacketLogFrame *packetLog = nullptr;
     PacketLogDialog *packetLogDialog = nullptr;
     ModulePingTest *pingTest = nullptr;
@@ -139,6 +143,12 @@ private:
     // follows when the job is over.
     QString stopRequest;
     bool windowClosed = false;
+    // Rows not yet in the packet log: the request on the line (set while its wait runs) and
+    // the last reply, logged before anything else is and at the latest at the end of the job.
+    hvPacket_t *waitingRequest = nullptr;
+    hvPacket_t waitingReply;
+    bool waitingReplyIsError = false;
+    bool replyWaiting = false;
     // What a long job disabled, enabled again at its end.
     QList<QPointer<QWidget>> jobDisabled;
 };

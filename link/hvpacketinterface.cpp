@@ -249,6 +249,9 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
         busy = false;
         return WriteFailed;
     }
+    // The port would write the request only when the event loop comes round to it, after
+    // whatever else is pending (a repaint, a timer); written now, it travels meanwhile.
+    port->flush();
     const uint8_t code = packet->command;
 
     // The wait sleeps in an event loop of its own, which serves every other event meanwhile;

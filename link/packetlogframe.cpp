@@ -30,8 +30,10 @@ enum Column
     ColumnCount
 };
 
-// Longest wait before a busy table shows its new rows.
-constexpr int RepaintIntervalMs = 40;
+// Longest wait before a busy table shows its new rows: ten pictures a second keep a fast
+// log readable, and each repaint of the visible rows costs milliseconds that a busy link
+// would otherwise spend waiting.
+constexpr int RepaintIntervalMs = 100;
 
 void makeTemplate(
     QTableWidgetItem *item, const QFont &font, const QColor &background, Qt::Alignment alignment)
@@ -57,7 +59,19 @@ QString wallClock()
     }
     constexpr qint64 DayMs = 86400000;
     const int timeOfDay = int(((now + offsetMs) % DayMs + DayMs) % DayMs);
-    return QTime::fromMSecsSinceStartOfDay(timeOfDay).toString(QStringLiteral("hh:mm:ss.zzz"));
+    // "hh:mm:ss.zzz" written digit by digit: a format string is parsed anew on every call.
+    const int fields[] = { timeOfDay / 3600000, timeOfDay / 60000 % 60, timeOfDay / 1000 % 60 };
+    QChar text[12];
+    for (int i = 0; i < 3; ++i) {
+        text[3 * i] = QChar(u'0' + fields[i] / 10);
+        text[3 * i + 1] = QChar(u'0' + fields[i] % 10);
+        text[3 * i + 2] = QChar(i < 2 ? u':' : u'.');
+    }
+    const int ms = timeOfDay % 1000;
+    text[9] = QChar(u'0' + ms / 100);
+    text[10] = QChar(u'0' + ms / 10 % 10);
+    text[11] = QChar(u'0' + ms % 10);
+    return QString(text, 12);
 }
 
 } // namespace

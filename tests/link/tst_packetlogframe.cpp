@@ -190,6 +190,23 @@ private slots:
         QVERIFY(!(table(frame)->item(0, 6)->flags() & Qt::ItemIsEditable));
     }
 
+    // The time cell is the local time of day when the row was made, to the millisecond.
+    void timeCellIsTheWallClock()
+    {
+        PacketLogFrame frame;
+        hvPacket_t p = loggedPacket(0x01);
+        for (int i = 0; i < 50; ++i) {
+            const QTime before = QTime::currentTime();
+            frame.logPacket(false, &p);
+            const QTime after = QTime::currentTime();
+            const QTime shown = QTime::fromString(cell(frame, 0, 0), QStringLiteral("hh:mm:ss.zzz"));
+            QVERIFY2(shown.isValid(), qPrintable(cell(frame, 0, 0)));
+            if (after < before)
+                continue; // midnight passed during the call
+            QVERIFY2(before <= shown && shown <= after, qPrintable(cell(frame, 0, 0)));
+        }
+    }
+
     void debugReportRow()
     {
         PacketLogFrame frame;
