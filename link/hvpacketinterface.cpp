@@ -1,7 +1,7 @@
 #include "hvpacketinterface.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 

@@ -4,13 +4,13 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
-
-class QEventLoop;
 #include <QSerialPort>
 #include <QString>
 
 #include "hvpacket.h"
 #include "ringbuffer.h"
+
+class QEventLoop;
 
 // Host end of the packet link: one serial port, a receive ring, a resynchronising parser and
 // a queue of parsed packets. Lives on one thread; receivers are connected directly.
