@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 #include <limits>
 
@@ -92,7 +94,13 @@ PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
 
     repaintTimer.setSingleShot(true);
     repaintTimer.setInterval(RepaintIntervalMs);
-    connect(&repaintTimer, &QTimer::timeout, this, [this] { ui->packetFlowTW->setUpdatesEnabled(true); });
+    connect(&repaintTimer, &QTimer::timeout, this, [this] {
+        if (layoutPending) {
+            layoutPending = false;
+            ui->packetFlowTW->doItemsLayout();
+        }
+        ui->packetFlowTW->setUpdatesEnabled(true);
+    });
     ui->packetFlowTW->verticalHeader()->setMinimumSectionSize(1);
     ui->packetFlowTW->verticalHeader()->setDefaultSectionSize(RowHeight);
     connect(ui->packetClearPB, SIGNAL(clicked()), this, SLOT(clearLog()));
@@ -275,7 +283,14 @@ void PacketLogFrame::beginRow()
             table->setSpan(row + 1, 0, 1, DataColumn);
         }
     } else {
-        table->insertRow(0);
+        // Each change of the row count makes the view lay out every row on the next pass of the
+        // event loop; the vertical header's count signal is held back during a burst and the
+        // view lays out once when it ends.
+        {
+            const QSignalBlocker countQuiet(table->verticalHeader());
+            table->insertRow(0);
+        }
+        layoutPending = true;
         // The new row's cells are filled unannounced: each announcement makes the view measure
         // the row's position anew, a walk over every row, and the whole table is repainted
         // when the burst is over anyway.

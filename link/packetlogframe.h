@@ -83,6 +83,8 @@ private:
     QTableWidgetItem informationTemplate;
     // Repaints of a busy table are gathered into one every interval.
     QTimer repaintTimer;
+    // Rows were added without the view laying them out.
+    bool layoutPending = false;
 };
 
 #endif

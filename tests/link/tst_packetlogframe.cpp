@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -374,6 +375,32 @@ private slots:
         QCOMPARE(log->indexAt(QPoint(5, PacketLogFrame::RowHeight + 2)).row(), 1);
         log->scrollToBottom();
         QCOMPARE(log->indexAt(QPoint(5, log->viewport()->height() - 2)).row(), Cap - 1);
+    }
+
+    // Below the cap a burst of rows is laid out once it is over: the scroll range covers every
+    // row, the oldest at the bottom.
+    void burstBelowTheCapIsLaidOut()
+    {
+        PacketLogFrame frame;
+        frame.resize(900, 420);
+        frame.show();
+        QTableWidget *log = table(frame);
+        for (int burst = 0; burst < 2; ++burst) {
+            for (int i = 0; i < 300; ++i) {
+                hvPacket_t p = loggedPacket(0x00, QByteArray::number(burst * 300 + i));
+                frame.logPacket(false, &p);
+            }
+            QTRY_VERIFY(log->updatesEnabled());
+            const int rows = 300 * (burst + 1);
+            QCOMPARE(log->verticalHeader()->count(), rows);
+            QCOMPARE(log->verticalScrollBar()->maximum(), rows - log->viewport()->height() / PacketLogFrame::RowHeight);
+            log->scrollToBottom();
+            QCOMPARE(log->indexAt(QPoint(5, log->viewport()->height() - 2)).row(), rows - 1);
+            QCOMPARE(cell(frame, rows - 1, 6), QStringLiteral("0"));
+            log->scrollToTop();
+            QCOMPARE(log->indexAt(QPoint(5, 2)).row(), 0);
+            QCOMPARE(cell(frame, 0, 6), QString::number(rows - 1));
+        }
     }
 
     // Repaints of a busy table are gathered, but the rows show once the burst is over.
