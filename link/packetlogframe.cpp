@@ -9,47 +9,22 @@
 #include <limits>
 
 #include "packetlogformat.h"
+#include "packetlogitem.h"
 #include "ui_packetlogframe.h"
 
 namespace {
 
-const QBrush IncomingColour(QColor(255, 255, 210));
-const QBrush OutgoingColour(QColor(210, 255, 255));
-const QBrush AckColour(QColor(210, 255, 210));
-const QBrush ErrorColour(QColor(255, 180, 180));
-const QBrush ReportColour(QColor(240, 200, 255));
-const QBrush DebugColour(QColor(220, 220, 220));
-
-enum Column
-{
-    TimeColumn,
-    SinceColumn,
-    DirectionColumn,
-    TypeColumn,
-    LengthColumn,
-    CrcColumn,
-    DataColumn,
-    ColumnCount
-};
+constexpr int DataColumn = PacketLogItem::DataColumn;
 
 // Longest wait before a busy table shows its new rows: ten pictures a second keep a fast
 // log readable, and each repaint of the visible rows costs milliseconds that a busy link
 // would otherwise spend waiting.
 constexpr int RepaintIntervalMs = 100;
 
-void makeTemplate(
-    QTableWidgetItem *item, const QFont &font, const QColor &background, Qt::Alignment alignment)
-{
-    item->setForeground(QBrush(Qt::black));
-    item->setBackground(QBrush(background));
-    item->setFont(font);
-    item->setTextAlignment(alignment);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-}
-
-// The time of day on the wall clock. Asking for the local time checks the time zone file on
-// every call, so the zone's offset is asked once a second: zones change offset on whole seconds.
-QString wallClock()
+// The time of day on the wall clock in milliseconds. Asking for the local time checks the time
+// zone file on every call, so the zone's offset is asked once a second: zones change offset on
+// whole seconds.
+int wallClockMs()
 {
     static qint64 offsetSecond = std::numeric_limits<qint64>::min();
     static qint64 offsetMs = 0;
@@ -60,20 +35,7 @@ QString wallClock()
         offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc()) * 1000;
     }
     constexpr qint64 DayMs = 86400000;
-    const int timeOfDay = int(((now + offsetMs) % DayMs + DayMs) % DayMs);
-    // "hh:mm:ss.zzz" written digit by digit: a format string is parsed anew on every call.
-    const int fields[] = { timeOfDay / 3600000, timeOfDay / 60000 % 60, timeOfDay / 1000 % 60 };
-    QChar text[12];
-    for (int i = 0; i < 3; ++i) {
-        text[3 * i] = QChar(u'0' + fields[i] / 10);
-        text[3 * i + 1] = QChar(u'0' + fields[i] % 10);
-        text[3 * i + 2] = QChar(i < 2 ? u':' : u'.');
-    }
-    const int ms = timeOfDay % 1000;
-    text[9] = QChar(u'0' + ms / 100);
-    text[10] = QChar(u'0' + ms / 10 % 10);
-    text[11] = QChar(u'0' + ms % 10);
-    return QString(text, 12);
+    return int(((now + offsetMs) % DayMs + DayMs) % DayMs);
 }
 
 } // namespace
@@ -85,12 +47,14 @@ PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
 {
     ui->setupUi(this);
 
-    QFont monospace(QStringLiteral("Monospace"));
-    monospace.setStyleHint(QFont::TypeWriter);
-    const QFont courier(QStringLiteral("Courier New"));
-    makeTemplate(&packetTemplate, monospace, Qt::white, Qt::AlignCenter);
-    makeTemplate(&rawTemplate, courier, Qt::white, Qt::AlignCenter);
-    makeTemplate(&informationTemplate, courier, QColor(200, 200, 200), Qt::AlignLeft | Qt::AlignVCenter);
+    packetFont = QFont(QStringLiteral("Monospace"));
+    packetFont.setStyleHint(QFont::TypeWriter);
+    rawFont = QFont(QStringLiteral("Courier New"));
+    informationTemplate.setForeground(QBrush(Qt::black));
+    informationTemplate.setBackground(QBrush(QColor(200, 200, 200)));
+    informationTemplate.setFont(rawFont);
+    informationTemplate.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    informationTemplate.setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 
     repaintTimer.setSingleShot(true);
     repaintTimer.setInterval(RepaintIntervalMs);
@@ -129,7 +93,7 @@ void PacketLogFrame::clearLog()
     rowsAdded = 0;
     informationRows.clear();
     table->setRowCount(0);
-    table->setColumnCount(ColumnCount);
+    table->setColumnCount(PacketLogItem::ColumnCount);
     table->setHorizontalHeaderLabels(
         { tr("time"), tr("since last"), tr("direction"), tr("type"), tr("length"), tr("CRC16"), tr("data") });
     table->horizontalHeader()->show();
@@ -147,8 +111,9 @@ void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet, bool sendError
     if (!isEnabled() || !packet)
         return;
     const bool failed = !incoming && sendError;
-    addLogRow(incoming, packet, failed);
-    writeLogLine(incoming, packet, failed);
+    const int timeOfDayMs = wallClockMs();
+    addLogRow(incoming, packet, failed, timeOfDayMs);
+    writeLogLine(incoming, packet, failed, timeOfDayMs);
 }
 
 bool PacketLogFrame::rowWanted(bool incoming, uint8_t code) const
@@ -164,86 +129,52 @@ bool PacketLogFrame::rowWanted(bool incoming, uint8_t code) const
     return ui->filterReportsCB->isChecked();
 }
 
-QString PacketLogFrame::sinceLast()
+qint64 PacketLogFrame::sinceLast()
 {
     if (edition == Designer) {
         const qint32 reading = qint32(packetClock.elapsed());
         const qint32 difference = reading - qint32(previousReading);
         previousReading = reading;
-        return sinceLastTextMs(difference);
+        return difference;
     }
     const qint64 reading = packetClock.nsecsElapsed();
     const qint64 difference = reading - previousReading;
     previousReading = reading;
-    return sinceLastText(difference);
+    return difference;
 }
 
-void PacketLogFrame::setCell(
-    int column, const QTableWidgetItem &cellTemplate, const QString &text, const QBrush *background)
+void PacketLogFrame::addLogRow(bool incoming, const hvPacket_t *packet, bool sendError, int timeOfDayMs)
 {
-    QTableWidgetItem *item = cellTemplate.clone();
-    item->setText(text);
-    if (background)
-        item->setBackground(*background);
-    if (column == DataColumn)
-        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ui->packetFlowTW->setItem(0, column, item);
-}
-
-void PacketLogFrame::addLogRow(bool incoming, const hvPacket_t *packet, bool sendError)
-{
-    const uint8_t code = packet->command;
-    if (!rowWanted(incoming, code))
+    if (!rowWanted(incoming, packet->command))
         return;
+    auto row = std::make_shared<PacketLogRow>();
+    row->packet = *packet;
+    row->incoming = incoming;
+    row->sendError = sendError;
+    row->dataFormat = ui->dataDisplayCB->currentIndex();
+    row->timeOfDayMs = timeOfDayMs;
+    row->sinceLast = sinceLast();
+    row->sinceInMs = edition == Designer;
+    row->font = packetFont;
+    addItemRow(std::move(row));
+}
 
+void PacketLogFrame::addItemRow(std::shared_ptr<const PacketLogRow> row)
+{
     beginRow();
-
-    setCell(TimeColumn, packetTemplate, wallClock(), nullptr);
-    setCell(SinceColumn, packetTemplate, sinceLast(), nullptr);
-    setCell(DirectionColumn, packetTemplate, incoming ? tr("incoming") : tr("outgoing"),
-        incoming ? &IncomingColour : &OutgoingColour);
-
-    const QBrush *typeColour = &OutgoingColour;
-    if (incoming) {
-        if (code == HV_DEBUG_REPORT)
-            typeColour = &DebugColour;
-        else if (code > 0xBF)
-            typeColour = &ErrorColour;
-        else if (code >= 0x80)
-            typeColour = &ReportColour;
-        else
-            typeColour = &AckColour;
-    }
-    setCell(TypeColumn, packetTemplate, packetTypeText(incoming, code), typeColour);
-    setCell(LengthColumn, packetTemplate, QString::number(packet->data_length), nullptr);
-
-    if (sendError) {
-        setCell(CrcColumn, packetTemplate, tr("N/A"), nullptr);
-        setCell(DataColumn, packetTemplate, tr("ERROR - DATA SEND FAILED!"), nullptr);
-    } else {
-        setCell(CrcColumn, packetTemplate, packetCrcText(packet), nullptr);
-        if (code >= 0xC0)
-            setCell(DataColumn, packetTemplate,
-                packetDataText(packet, ui->dataDisplayCB->currentIndex()) + packetErrorDetail(packet),
-                &ErrorColour);
-        else
-            setCell(DataColumn, packetTemplate, packetDataText(packet, ui->dataDisplayCB->currentIndex()),
-                nullptr);
-    }
+    QTableWidget *table = ui->packetFlowTW;
+    for (int column = 0; column < PacketLogItem::ColumnCount; ++column)
+        table->setItem(0, column, new PacketLogItem(row, column));
     finishRow();
 }
 
 void PacketLogFrame::logPacketRawData(int size)
 {
-    beginRow();
-    setCell(TimeColumn, rawTemplate, tr("(NA)"), nullptr);
-    setCell(SinceColumn, rawTemplate, tr("(NA)"), nullptr);
-    setCell(DirectionColumn, rawTemplate, tr("outgoing"), &OutgoingColour);
-    setCell(TypeColumn, rawTemplate, tr("raw-data"), &OutgoingColour);
-    setCell(LengthColumn, rawTemplate, QString::number(size), nullptr);
-    setCell(CrcColumn, rawTemplate, tr("N/A"), nullptr);
-    setCell(DataColumn, rawTemplate, tr("(image data)"), nullptr);
-    finishRow();
+    auto row = std::make_shared<PacketLogRow>();
+    row->kind = PacketLogRow::RawData;
+    row->rawSize = size;
+    row->font = rawFont;
+    addItemRow(std::move(row));
 }
 
 void PacketLogFrame::logInformation(QString string)
@@ -318,12 +249,12 @@ void PacketLogFrame::finishRow()
         repaintTimer.start();
 }
 
-void PacketLogFrame::writeLogLine(bool incoming, const hvPacket_t *packet, bool sendError)
+void PacketLogFrame::writeLogLine(bool incoming, const hvPacket_t *packet, bool sendError, int timeOfDayMs)
 {
     if (!logFile.isOpen() || !logFile.isWritable())
         return;
     const int format = ui->dataFormatCB->currentIndex();
-    QByteArray bytes = packetFileLine(wallClock(), incoming, sendError, packet, format);
+    QByteArray bytes = packetFileLine(timeOfDayText(timeOfDayMs), incoming, sendError, packet, format);
     if (headerPending)
         bytes.prepend(packetFileHeader(format));
     // A line that did not reach the file is reported once and file logging ends; the table

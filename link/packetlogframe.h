@@ -2,14 +2,18 @@
 #define PACKETLOGFRAME_H
 
 #include <functional>
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QFrame>
 #include <QTableWidgetItem>
 #include <QTimer>
 
 #include "hvpacket.h"
+
+struct PacketLogRow;
 
 namespace Ui {
 class PacketLogFrame;
@@ -55,13 +59,13 @@ private slots:
     void on_fileLogSelectPB_clicked();
 
 private:
-    void addLogRow(bool incoming, const hvPacket_t *packet, bool sendError);
-    void writeLogLine(bool incoming, const hvPacket_t *packet, bool sendError);
+    void addLogRow(bool incoming, const hvPacket_t *packet, bool sendError, int timeOfDayMs);
+    void addItemRow(std::shared_ptr<const PacketLogRow> row);
+    void writeLogLine(bool incoming, const hvPacket_t *packet, bool sendError, int timeOfDayMs);
     bool rowWanted(bool incoming, uint8_t code) const;
-    QString sinceLast();
-    void insertRow(const QTableWidgetItem &cellTemplate, const QStringList &texts, int dataColumn);
-    void setCell(
-        int column, const QTableWidgetItem &cellTemplate, const QString &text, const QBrush *background);
+    // The clock difference to the packet before: nanoseconds, whole milliseconds in the
+    // designer's edition.
+    qint64 sinceLast();
     void beginRow();
     void finishRow();
     void setFileLogOff();
@@ -78,8 +82,8 @@ private:
     qint64 rowsAdded = 0;
     QList<qint64> informationRows;
 
-    QTableWidgetItem packetTemplate;
-    QTableWidgetItem rawTemplate;
+    QFont packetFont;
+    QFont rawFont;
     QTableWidgetItem informationTemplate;
     // Repaints of a busy table are gathered into one every interval.
     QTimer repaintTimer;

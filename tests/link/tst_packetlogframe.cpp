@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <random>
 
 #include "packetlogformat.h"
@@ -189,6 +190,17 @@ private slots:
         QCOMPARE(Qt::Alignment(table(frame)->item(0, 6)->textAlignment()), Qt::AlignLeft | Qt::AlignVCenter);
         QCOMPARE(Qt::Alignment(table(frame)->item(0, 2)->textAlignment()), Qt::Alignment(Qt::AlignCenter));
         QVERIFY(!(table(frame)->item(0, 6)->flags() & Qt::ItemIsEditable));
+
+        // The row shows what was logged: a later change of the format or of the caller's packet
+        // leaves it alone, and so does copying a cell.
+        child<QComboBox>(frame, "dataDisplayCB")->setCurrentIndex((format + 1) % 4);
+        p.command ^= 0x01;
+        p.data[0] ^= 0xFF;
+        QCOMPARE(cell(frame, 0, 3), type);
+        QCOMPARE(cell(frame, 0, 6), dataText);
+        const std::unique_ptr<QTableWidgetItem> copy(table(frame)->item(0, 6)->clone());
+        QCOMPARE(copy->text(), dataText);
+        QCOMPARE(copy->background().color(), dataColour);
     }
 
     // The time cell is the local time of day when the row was made, to the millisecond.
