@@ -26,9 +26,10 @@ bool openRegularFile(QFile *file, const QString &path, QString *error,
 bool sameFileContents(const QString &first, const QString &second);
 
 // Copies the regular file source to destination through a temporary file that takes the
-// destination's name only when every byte arrived, so a failed copy leaves the destination as it
-// was and a source that is the destination itself loses nothing. A symbolic link at destination
-// is removed and replaced; its target is never touched.
+// destination's name only when every byte arrived, so a failed copy leaves a file at destination
+// as it was and a source that is the destination itself loses nothing. A symbolic link at
+// destination is removed first and replaced (a failed copy then leaves nothing there); its
+// target is never touched.
 bool copyRegularFile(const QString &source, const QString &destination, QString *error);
 
 #endif

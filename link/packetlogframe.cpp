@@ -47,12 +47,9 @@ PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
 {
     ui->setupUi(this);
 
-    packetFont = QFont(QStringLiteral("Monospace"));
-    packetFont.setStyleHint(QFont::TypeWriter);
-    rawFont = QFont(QStringLiteral("Courier New"));
     informationTemplate.setForeground(QBrush(Qt::black));
     informationTemplate.setBackground(QBrush(QColor(200, 200, 200)));
-    informationTemplate.setFont(rawFont);
+    informationTemplate.setFont(QFont(QStringLiteral("Courier New")));
     informationTemplate.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     informationTemplate.setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 
@@ -155,7 +152,6 @@ void PacketLogFrame::addLogRow(bool incoming, const hvPacket_t *packet, bool sen
     row->timeOfDayMs = timeOfDayMs;
     row->sinceLast = sinceLast();
     row->sinceInMs = edition == Designer;
-    row->font = packetFont;
     addItemRow(std::move(row));
 }
 
@@ -173,7 +169,6 @@ void PacketLogFrame::logPacketRawData(int size)
     auto row = std::make_shared<PacketLogRow>();
     row->kind = PacketLogRow::RawData;
     row->rawSize = size;
-    row->font = rawFont;
     addItemRow(std::move(row));
 }
 

@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
 #include <QFrame>
 #include <QTableWidgetItem>
 #include <QTimer>
@@ -82,8 +81,6 @@ private:
     qint64 rowsAdded = 0;
     QList<qint64> informationRows;
 
-    QFont packetFont;
-    QFont rawFont;
     QTableWidgetItem informationTemplate;
     // Repaints of a busy table are gathered into one every interval.
     QTimer repaintTimer;

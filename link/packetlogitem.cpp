@@ -1,6 +1,7 @@
 #include "packetlogitem.h"
 
 #include <QCoreApplication>
+#include <QFont>
 
 #include "packetlogformat.h"
 
@@ -58,7 +59,7 @@ QVariant PacketLogItem::data(int role) const
     case Qt::EditRole:
         return cellText();
     case Qt::FontRole:
-        return row->font;
+        return cellFont();
     case Qt::ForegroundRole:
         return Black;
     case Qt::BackgroundRole: {
@@ -112,6 +113,15 @@ QString PacketLogItem::cellText() const
             return packetDataText(&packet, row->dataFormat) + packetErrorDetail(&packet);
         return packetDataText(&packet, row->dataFormat);
     }
+}
+
+QFont PacketLogItem::cellFont() const
+{
+    if (row->kind == PacketLogRow::RawData)
+        return QFont(QStringLiteral("Courier New"));
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
 }
 
 const QBrush *PacketLogItem::cellBackground() const

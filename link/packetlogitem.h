@@ -1,7 +1,6 @@
 #ifndef PACKETLOGITEM_H
 #define PACKETLOGITEM_H
 
-#include <QFont>
 #include <QTableWidgetItem>
 
 #include <memory>
@@ -31,7 +30,6 @@ struct PacketLogRow
     bool sinceInMs = false;
     // Bytes of a raw-data row.
     int rawSize = 0;
-    QFont font;
 };
 
 // A cell of such a row. Its text and look are made when the view asks for them, not when the
@@ -58,6 +56,7 @@ public:
 
 private:
     QString cellText() const;
+    QFont cellFont() const;
     const QBrush *cellBackground() const;
 
     std::shared_ptr<const PacketLogRow> row;

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <cstring>
+
 class GfxObjectSpecialProperties;
 class HVGfxObjectTable;
 class HVGraphicsItem;
@@ -35,6 +37,19 @@ public:
     HVGfxObjectTable *tableModel = nullptr;
 
 protected:
+    // Starts the record of a type: its type and pixel format, and the type part and runtime
+    // state, cleared, as the record's own.
+    template<typename Props, typename State>
+    void attachTypeParts(uint32_t type, uint32_t pixelFormat, Props *props, State *state)
+    {
+        record.type = type;
+        record.pixelFormat = pixelFormat;
+        memset(props, 0, sizeof(Props));
+        memset(state, 0, sizeof(State));
+        record.typePart = props;
+        record.runtimeState = state;
+    }
+
     GfxObjectSpecialProperties *delegate;
 };
 

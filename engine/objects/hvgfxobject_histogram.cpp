@@ -21,10 +21,8 @@ int16_t *ringOf(GfxObjectRecord &record) { return static_cast<int16_t *>(record.
 
 HVGfxObject_Histogram::HVGfxObject_Histogram(QObject *parent, ObjId_t id) : HVGfxObject(parent, id)
 {
-    record.type = GFX_OBJ_HISTOGRAM;
-    record.pixelFormat = GFX_PIXFMT_ARGB1555;
+    attachTypeParts(GFX_OBJ_HISTOGRAM, GFX_PIXFMT_ARGB1555, &props, &state);
     record.touchReporting = GFX_TOUCHREPORT_NONE;
-    memset(&props, 0, sizeof(props));
     props.options = GFX_HISTOGRAM_SHOW_AXES | GFX_HISTOGRAM_SHOW_GRID;
     props.width = 240;
     props.height = 120;
@@ -32,9 +30,6 @@ HVGfxObject_Histogram::HVGfxObject_Histogram(QObject *parent, ObjId_t id) : HVGf
     props.minValue = 0;
     props.maxValue = 100;
     props.lineThickness = 1;
-    memset(&state, 0, sizeof(state));
-    record.typePart = &props;
-    record.runtimeState = &state;
     rebuildBuffer();
     record.setUp = 1;
     tableModel = new HVGfxObjectTable_Histogram(this, &record, &props);

@@ -3,16 +3,9 @@
 #include "hvgfxobjecttable_image.h"
 #include "hvgraphicsitem.h"
 
-#include <cstring>
-
 HVGfxObject_Image::HVGfxObject_Image(QObject *parent, ObjId_t id) : HVGfxObject(parent, id)
 {
-    record.type = GFX_OBJ_IMAGE;
-    record.pixelFormat = GFX_PIXFMT_NONE;
-    memset(&props, 0, sizeof(props));
-    memset(&state, 0, sizeof(state));
-    record.typePart = &props;
-    record.runtimeState = &state;
+    attachTypeParts(GFX_OBJ_IMAGE, GFX_PIXFMT_NONE, &props, &state);
     record.setUp = 1;
     tableModel = new HVGfxObjectTable_Image(this, &record, &props);
 }

@@ -8,16 +8,11 @@
 
 HVGfxObject_Video::HVGfxObject_Video(QObject *parent, ObjId_t id) : HVGfxObject(parent, id)
 {
-    record.type = GFX_OBJ_VIDEO;
-    record.pixelFormat = GFX_PIXFMT_NONE;
-    memset(&props, 0, sizeof(props));
+    attachTypeParts(GFX_OBJ_VIDEO, GFX_PIXFMT_NONE, &props, &state);
     props.endFrame = GFX_VIDEO_NO_END_FRAME;
-    memset(&state, 0, sizeof(state));
     state.shownFrame = -1;
     readBuffer = static_cast<uint8_t *>(gfxMalloc(AVI_HEADER_LENGTH));
     record.typeData1 = readBuffer;
-    record.typePart = &props;
-    record.runtimeState = &state;
     record.setUp = 1;
     tableModel = new HVGfxObjectTable_Video(this, &record, &props);
 }

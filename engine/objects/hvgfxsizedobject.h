@@ -6,8 +6,6 @@
 #include "hvgraphicsitem.h"
 #include "objectbuffer.h"
 
-#include <cstring>
-
 // The body shared by the drawn types whose pixels are one buffer of the type part's width x
 // height, drawn by the type's render entry. Object is the type's own class: its constructor
 // sets the type's defaults in the cleared props and then calls completeSetUp; its
@@ -46,12 +44,7 @@ public:
 protected:
     HVGfxSizedObject(QObject *parent, ObjId_t id, uint32_t type) : HVGfxObject(parent, id)
     {
-        record.type = type;
-        record.pixelFormat = GFX_PIXFMT_ARGB1555;
-        memset(&props, 0, sizeof(props));
-        memset(&state, 0, sizeof(state));
-        record.typePart = &props;
-        record.runtimeState = &state;
+        attachTypeParts(type, GFX_PIXFMT_ARGB1555, &props, &state);
     }
 
     // Draws the defaults the type's constructor set and gives the object its property table.
