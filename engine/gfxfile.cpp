@@ -157,18 +157,19 @@ uint32_t gfxFileOpen(const char *modulePath, uint32_t mode, GfxFile **handle)
     const QString path = hostPathOf(modulePath, &status);
     if (status != GFX_OK)
         return status;
-    QIODevice::OpenMode openMode;
+    QIODevice::OpenMode writeMode;
     switch (mode) {
-    case GFX_FILE_READ: openMode = QIODevice::ReadOnly; break;
-    case GFX_FILE_CREATE: openMode = QIODevice::ReadWrite | QIODevice::Truncate; break;
-    case GFX_FILE_APPEND: openMode = QIODevice::ReadWrite | QIODevice::Append; break;
+    case GFX_FILE_READ: break;
+    case GFX_FILE_CREATE: writeMode = QIODevice::Truncate; break;
+    case GFX_FILE_APPEND: writeMode = QIODevice::Append; break;
     default: return GFX_ERR_STORAGE;
     }
-    GfxFile *file = new GfxFile{gfxDriveOf(modulePath, GFX_DRIVE_FLASH), new QFile(path), mode, 0};
-    // Only regular files: the open or the reads of a pipe or a device could wait for ever.
+    GfxFile *file = new GfxFile{gfxDriveOf(modulePath, GFX_DRIVE_FLASH), new QFile, mode, 0};
+    // Only regular files: the open or the reads of a pipe or a device could wait for ever. A
+    // write never goes through a link, which may lead out of the drive's folder.
     QString error;
     const bool opened = mode == GFX_FILE_READ ? openRegularFile(file->file, path, &error)
-                                              : nonRegularFileReason(path).isEmpty() && file->file->open(openMode);
+                                              : openRegularFileForWriting(file->file, path, &error, writeMode);
     if (!opened) {
         gfxFileClose(file);
         return GFX_ERR_STORAGE;

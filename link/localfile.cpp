@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 
@@ -14,6 +14,8 @@ namespace {
 
 // Block size of comparisons and copies.
 constexpr qint64 kBlockBytes = 64 * 1024;
+// Random names tried for a copy's temporary file before giving up; a clash is already rare.
+constexpr int kTemporaryNameAttempts = 16;
 
 QString kindReason(mode_t mode)
 {
@@ -25,6 +27,72 @@ QString kindReason(mode_t mode)
                        : S_ISSOCK(mode) ? "a socket"
                                         : "a special file";
     return QStringLiteral("It is %1, not a regular file.").arg(QLatin1String(kind));
+}
+
+// Opens path with flags and keeps the descriptor only for a regular file. The open never waits:
+// without O_NONBLOCK the open of a pipe that nobody writes to, or of some devices, does.
+int openRegularDescriptor(const QString &path, int flags, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = qt_error_string(errno);
+        return -1;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        *error = qt_error_string(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *error = kindReason(status.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    const int fileFlags = ::fcntl(fd, F_GETFL);
+    if (fileFlags == -1 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) == -1) {
+        *error = qt_error_string(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Hands fd to file, which closes it from then on; on failure fd is closed here.
+bool adoptDescriptor(QFile *file, int fd, QIODevice::OpenMode mode, QString *error)
+{
+    if (file->open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    *error = file->errorString();
+    ::close(fd);
+    return false;
+}
+
+// Creates a new, empty file under an unused name in the folder of destination, with the
+// permissions any new file gets, open for writing into out.
+bool createTemporaryBeside(QFile *out, const QString &destination, QString *temporary, QString *error)
+{
+    const QString folder = QFileInfo(destination).path();
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        *temporary = folder + QStringLiteral("/.partial-")
+                     + QString::number(QRandomGenerator::global()->generate64(), 16);
+        // O_EXCL: a name someone else made meanwhile, a link included, is never opened.
+        const int fd = ::open(QFile::encodeName(*temporary).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            // Unbuffered, so that a short write (a full disk) is seen at once.
+            if (adoptDescriptor(out, fd, QIODevice::WriteOnly | QIODevice::Unbuffered, error))
+                return true;
+            ::unlink(QFile::encodeName(*temporary).constData());
+            return false;
+        }
+        if (errno != EEXIST) {
+            *error = qt_error_string(errno);
+            return false;
+        }
+    }
+    *error = QStringLiteral("No unused name for a temporary file in %1.").arg(folder);
+    return false;
 }
 
 } // namespace
@@ -40,31 +108,24 @@ QString nonRegularFileReason(const QString &path)
 bool openRegularFile(QFile *file, const QString &path, QString *error, QIODevice::OpenMode extraMode)
 {
     file->close();
-    // Without O_NONBLOCK the open of a pipe that nobody writes to, or of some devices, waits.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = qt_error_string(errno);
+    const int fd = openRegularDescriptor(path, O_RDONLY, error);
+    return fd >= 0 && adoptDescriptor(file, fd, QIODevice::ReadOnly | extraMode, error);
+}
+
+bool openRegularFileForWriting(QFile *file, const QString &path, QString *error, QIODevice::OpenMode mode)
+{
+    file->close();
+    const int append = mode & QIODevice::Append ? O_APPEND : 0;
+    const int fd = openRegularDescriptor(path, O_RDWR | O_CREAT | O_NOFOLLOW | append, error);
+    if (fd < 0)
         return false;
-    }
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
-        *error = qt_error_string(errno);
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        *error = kindReason(status.st_mode);
-        ::close(fd);
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1
-        || !file->open(fd, QIODevice::ReadOnly | extraMode, QFileDevice::AutoCloseHandle)) {
+    // Only now that the name is known to be a regular file may its bytes go.
+    if (mode & QIODevice::Truncate && ::ftruncate(fd, 0) != 0) {
         *error = qt_error_string(errno);
         ::close(fd);
         return false;
     }
-    return true;
+    return adoptDescriptor(file, fd, QIODevice::ReadWrite | (mode & ~QIODevice::Truncate), error);
 }
 
 bool sameFileContents(const QString &first, const QString &second)
@@ -86,38 +147,43 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
     QFile in;
     if (!openRegularFile(&in, source, error))
         return false;
-    // QSaveFile resolves a link at its name and replaces the link's target instead.
-    if (QFileInfo(destination).isSymLink()) {
-        QFile link(destination);
-        if (!link.remove()) {
-            *error = link.errorString();
-            return false;
-        }
-    }
-    QSaveFile out(destination);
-    // Unbuffered, so that a short write (a full disk) is seen at once.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = out.errorString();
+    QFile out;
+    QString temporary;
+    if (!createTemporaryBeside(&out, destination, &temporary, error))
         return false;
-    }
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const auto discard = [&] {
+        out.close();
+        ::unlink(temporaryName.constData());
+        return false;
+    };
     for (;;) {
         const QByteArray block = in.read(kBlockBytes);
         if (block.isEmpty()) {
             if (in.error() == QFileDevice::NoError)
                 break;
             *error = in.errorString();
-            out.cancelWriting();
-            return false;
+            return discard();
         }
         if (out.write(block) != block.size()) {
             *error = out.errorString();
-            out.cancelWriting();
-            return false;
+            return discard();
         }
     }
-    if (!out.commit()) {
+    // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
+    if (::fsync(out.handle()) != 0) {
+        *error = qt_error_string(errno);
+        return discard();
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError) {
         *error = out.errorString();
-        return false;
+        return discard();
+    }
+    // A rename replaces whatever stands at the name, a link included, and never follows it.
+    if (::rename(temporaryName.constData(), QFile::encodeName(destination).constData()) != 0) {
+        *error = qt_error_string(errno);
+        return discard();
     }
     return true;
 }

@@ -3,7 +3,8 @@
    Such a path is outside input: it may name a pipe, a device or a socket, whose open or read
    can wait for ever on the calling thread, or a symbolic link that leads out of the folder it
    stands in. Only regular files are opened, with an open that never waits. A destination is a
-   name in its folder: a link there is replaced by the new file, never written through. */
+   name in its folder: a link there is replaced by the new file or refused, never written
+   through. */
 #ifndef LOCALFILE_H
 #define LOCALFILE_H
 
@@ -22,14 +23,20 @@ QString nonRegularFileReason(const QString &path);
 bool openRegularFile(QFile *file, const QString &path, QString *error,
                      QIODevice::OpenMode extraMode = QIODevice::NotOpen);
 
+// Opens path read-write into file when the name itself is a regular file, creating it when
+// nothing is there; a link at the name is refused, never followed, and so is anything else
+// (error says why). mode may add QIODevice::Truncate, which empties the file only once it passed
+// that check, or QIODevice::Append, which puts every write at the end.
+bool openRegularFileForWriting(QFile *file, const QString &path, QString *error, QIODevice::OpenMode mode);
+
 // True when both paths are regular files holding the same bytes.
 bool sameFileContents(const QString &first, const QString &second);
 
-// Copies the regular file source to destination through a temporary file that takes the
-// destination's name only when every byte arrived, so a failed copy leaves a file at destination
-// as it was and a source that is the destination itself loses nothing. A symbolic link at
-// destination is removed first and replaced (a failed copy then leaves nothing there); its
-// target is never touched.
+// Copies the regular file source to destination. The bytes go to a new file in destination's
+// folder, which then takes destination's name in one rename: whatever stood there (a file, a
+// link, a pipe) is replaced as a name, and a link's target is never touched. A source that is the
+// destination itself loses nothing. A failed copy leaves destination as it was (the file, the
+// link or nothing) and removes its temporary file.
 bool copyRegularFile(const QString &source, const QString &destination, QString *error);
 
 #endif

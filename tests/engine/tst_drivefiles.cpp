@@ -26,6 +26,8 @@ private slots:
     void readToTheEnd();
     void writeAndSeek();
     void refusedOpens();
+    void writesNeverGoThroughLinks_data();
+    void writesNeverGoThroughLinks();
     void escapingPathsNeverReachOutside();
     void nonAsciiFolders();
     void emptyRootOpensNothing_data();
@@ -277,6 +279,51 @@ void TestDriveFiles::refusedOpens()
         QVERIFY(!file);
     }
     QCOMPARE(gfxFileSize("a:/pipe.bin", &size), uint32_t(GFX_ERR_STORAGE));
+}
+
+void TestDriveFiles::writesNeverGoThroughLinks_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QString>("target"); // what the link at the name leads to
+
+    for (uint mode : {uint(GFX_FILE_CREATE), uint(GFX_FILE_APPEND)}) {
+        for (const char *target : {"file", "nothing", "pipe"})
+            QTest::addRow("mode %u, link to %s", mode, target) << mode << QString::fromLatin1(target);
+    }
+}
+
+// A link in a drive folder may lead anywhere on the host: a write through it would change (or
+// create, or empty) a file outside the drive.
+void TestDriveFiles::writesNeverGoThroughLinks()
+{
+    QFETCH(uint, mode);
+    QFETCH(QString, target);
+
+    const QString outside = m_dir.path() + QStringLiteral("/outside.bin");
+    const QString link = QString::fromUtf8(m_flash) + QStringLiteral("/state.ini");
+    QFile::remove(outside);
+    QFile::remove(link);
+    if (target == QLatin1String("file")) {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("outside bytes") == 13);
+    } else if (target == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(outside).constData(), 0600), 0);
+    }
+    QVERIFY(QFile::link(outside, link));
+
+    GfxFile *file = reinterpret_cast<GfxFile *>(1);
+    QCOMPARE(gfxFileOpen("a:/state.ini", mode, &file), uint32_t(GFX_ERR_STORAGE));
+    QVERIFY(!file);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), outside);
+    if (target == QLatin1String("file")) {
+        QFile back(outside);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("outside bytes"));
+    } else if (target == QLatin1String("pipe")) {
+        QVERIFY(QFileInfo(outside).exists() && !QFileInfo(outside).isFile());
+    } else {
+        QVERIFY(!QFileInfo::exists(outside));
+    }
 }
 
 void TestDriveFiles::escapingPathsNeverReachOutside()

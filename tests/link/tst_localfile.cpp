@@ -1,0 +1,220 @@
+// Copies into a folder that another process writes to: what stands at the destination's name is
+// replaced as a name, never written through, and a failed copy changes nothing there.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "localfile.h"
+#include "../designer/designertestfiles.h"
+
+namespace {
+
+bool isLink(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool isRegular(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+class TestLocalFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void copyReplaces_data();
+    void copyReplaces();
+    void failedCopyLeavesDestination_data();
+    void failedCopyLeavesDestination();
+    void copyOntoItself();
+    void linkPlantedDuringCopies();
+
+private:
+    // Puts kind ("nothing", "file", "link", "dangling link", "pipe") at m_destination.
+    bool plant(const QString &kind);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_source;
+    QString m_destination;
+    QString m_outside;
+};
+
+void TestLocalFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("drive"))));
+    m_source = m_dir->filePath(QStringLiteral("chosen.png"));
+    m_destination = m_dir->filePath(QStringLiteral("drive/logo.png"));
+    m_outside = m_dir->filePath(QStringLiteral("outside.png"));
+    QVERIFY(writeFile(m_outside, "a file outside the drive folder"));
+}
+
+bool TestLocalFile::plant(const QString &kind)
+{
+    const QByteArray name = QFile::encodeName(m_destination);
+    if (kind == QLatin1String("file"))
+        return writeFile(m_destination, "the drive's old copy");
+    if (kind == QLatin1String("link"))
+        return QFile::link(m_outside, m_destination);
+    if (kind == QLatin1String("dangling link"))
+        return QFile::link(m_dir->filePath(QStringLiteral("nowhere.png")), m_destination);
+    if (kind == QLatin1String("pipe"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    return true;
+}
+
+void TestLocalFile::copyReplaces_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("fresh name") << "nothing" << 10;
+    QTest::newRow("several blocks") << "nothing" << 300 * 1024 + 7;
+    QTest::newRow("empty source") << "nothing" << 0;
+    QTest::newRow("over a file") << "file" << 10;
+    QTest::newRow("over a link") << "link" << 300 * 1024 + 7;
+    QTest::newRow("over a dangling link") << "dangling link" << 10;
+    QTest::newRow("over a pipe") << "pipe" << 10;
+}
+
+// The copy is a regular file with the source's bytes and the permissions any new file gets; the
+// link's target (or the lack of one) stays as it was.
+void TestLocalFile::copyReplaces()
+{
+    QFETCH(QString, existing);
+    QFETCH(int, size);
+
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + i / 251);
+    QVERIFY(writeFile(m_source, bytes));
+    QVERIFY(plant(existing));
+    const QString fresh = m_dir->filePath(QStringLiteral("fresh.png"));
+    QVERIFY(writeFile(fresh, QByteArray()));
+
+    QString error;
+    QVERIFY2(copyRegularFile(m_source, m_destination, &error), qPrintable(error));
+    QVERIFY(isRegular(m_destination));
+    QCOMPARE(readFile(m_destination), bytes);
+    QCOMPARE(QFile::permissions(m_destination), QFile::permissions(fresh));
+    QCOMPARE(readFile(m_outside), QByteArray("a file outside the drive folder"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("nowhere.png"))));
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("drive"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList(QStringLiteral("logo.png")));
+}
+
+void TestLocalFile::failedCopyLeavesDestination_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("failure");
+
+    for (const char *existing : {"nothing", "file", "link", "dangling link"}) {
+        QTest::addRow("%s, source is a pipe", existing) << existing << "source pipe";
+        QTest::addRow("%s, source missing", existing) << existing << "source missing";
+    }
+    QTest::newRow("folder at the name") << "nothing" << "folder";
+    QTest::newRow("no such folder") << "nothing" << "no folder";
+}
+
+// Whatever stood at the destination stays as it was, and no half-made copy is left beside it.
+void TestLocalFile::failedCopyLeavesDestination()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, failure);
+
+    if (failure == QLatin1String("source pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(m_source).constData(), 0600) == 0);
+    else if (failure == QLatin1String("folder"))
+        QVERIFY(writeFile(m_source, "picture") && QDir().mkpath(m_destination + QStringLiteral("/inside")));
+    else if (failure == QLatin1String("no folder"))
+        m_destination = m_dir->filePath(QStringLiteral("missing/logo.png"));
+    else
+        QVERIFY(failure == QLatin1String("source missing"));
+    QVERIFY(plant(existing));
+
+    QString error;
+    QVERIFY(!copyRegularFile(m_source, m_destination, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(m_outside), QByteArray("a file outside the drive folder"));
+    if (existing == QLatin1String("file"))
+        QCOMPARE(readFile(m_destination), QByteArray("the drive's old copy"));
+    else if (existing == QLatin1String("link"))
+        QCOMPARE(QFileInfo(m_destination).symLinkTarget(), m_outside);
+    else if (existing == QLatin1String("dangling link"))
+        QVERIFY(isLink(m_destination) && !QFileInfo::exists(m_dir->filePath(QStringLiteral("nowhere.png"))));
+    else if (failure == QLatin1String("folder"))
+        QVERIFY(QFileInfo::exists(m_destination + QStringLiteral("/inside")));
+    else
+        QVERIFY(!QFileInfo::exists(m_destination) && !isLink(m_destination));
+    const QStringList expected = existing == QLatin1String("nothing") && failure != QLatin1String("folder")
+                                     ? QStringList()
+                                     : QStringList(QStringLiteral("logo.png"));
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("drive"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             expected);
+}
+
+void TestLocalFile::copyOntoItself()
+{
+    QVERIFY(writeFile(m_destination, "the only copy"));
+    QString error;
+    QVERIFY2(copyRegularFile(m_destination, m_destination, &error), qPrintable(error));
+    QCOMPARE(readFile(m_destination), QByteArray("the only copy"));
+}
+
+// Another process keeps putting a link to a file outside the folder at the destination's name,
+// as fast as it can, while copies go on: none may write through it.
+void TestLocalFile::linkPlantedDuringCopies()
+{
+    // Enough copies for the link to land between any two steps of a copy many times over.
+    constexpr int copies = 2000;
+    const QByteArray outsideBytes("a file outside the drive folder");
+    const QByteArray newBytes("the chosen picture's bytes");
+    QVERIFY(writeFile(m_source, newBytes));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> planted{0};
+    const QByteArray target = QFile::encodeName(m_outside);
+    const QByteArray name = QFile::encodeName(m_destination);
+    QThread *planter = QThread::create([&] {
+        while (!stop.load()) {
+            if (::symlink(target.constData(), name.constData()) == 0)
+                planted.fetch_add(1);
+        }
+    });
+    planter->start();
+    const auto finish = qScopeGuard([&] {
+        stop.store(true);
+        planter->wait();
+        delete planter;
+    });
+
+    for (int i = 0; i < copies; ++i) {
+        QString error;
+        QVERIFY2(copyRegularFile(m_source, m_destination, &error), qPrintable(QString::number(i) + QLatin1String(": ") + error));
+        QVERIFY2(isRegular(m_destination), qPrintable(QString::number(i)));
+        QCOMPARE(readFile(m_destination), newBytes);
+        QCOMPARE(readFile(m_outside), outsideBytes);
+        // Clears the name for the next link.
+        QCOMPARE(::unlink(name.constData()), 0);
+    }
+    QVERIFY(planted.load() > 0);
+}
+
+QTEST_GUILESS_MAIN(TestLocalFile)
+#include "tst_localfile.moc"
