@@ -2,6 +2,13 @@
 
 #include <QSaveFile>
 
+// Replies whose bytes the download reads: each starts with a byte it does not look at.
+enum
+{
+    OpenReplyMinLength = 5, // then the file size, 32 bits
+    ReadReplyMinLength = 1 // then the block's bytes, none in a last empty block
+};
+
 DownloadFileThread::DownloadFileThread(QObject *parent, const QString &modulePath, const QString &localPath)
     : FileTransferThread(parent, modulePath, OptionRead)
     , localPath(localPath)
@@ -20,7 +27,7 @@ bool DownloadFileThread::continuesAfter(const hvPacket_t &reply) const
 
 QString DownloadFileThread::transfer(const hvPacket_t &openReply)
 {
-    if (openReply.data_length <= 4)
+    if (openReply.data_length < OpenReplyMinLength)
         return tr("Invalid reply from module");
     const qint64 size = qint64(openReply.data[1]) | qint64(openReply.data[2]) << 8 | qint64(openReply.data[3]) << 16
         | qint64(openReply.data[4]) << 24;
@@ -40,7 +47,7 @@ QString DownloadFileThread::transfer(const hvPacket_t &openReply)
             offer(read);
         sendOffered();
         hvPacket_t reply;
-        if (waitReply(ReplyWaitMs, &reply) != Reply || reply.data_length == 0)
+        if (waitReply(ReplyWaitMs, &reply) != Reply || reply.data_length < ReadReplyMinLength)
             return tr("File reading failed (#1)");
         const int count = reply.data_length - 1;
         remaining -= count;

@@ -27,6 +27,16 @@ enum
     MaxDataTextBytes = 248 // bytes that one data line may yield before the model's cut
 };
 
+// Lengths of the replies and reports whose bytes the window reads itself; the packet record is
+// reused from packet to packet, so a byte past data_length is another packet's.
+enum
+{
+    KeyReportMinLength = 1, // the key code
+    BrightnessReplyLength = 2, // 0x4E
+    ContrastReplyLength = 1, // 0x4D
+    DisplayStatusReplyLength = 15 // 0x5E with contrast and brightness at its end
+};
+
 // The closing slot of each module function's dialog, in ModuleFunction order.
 static const char *const closingSlots[ModuleFunctionCount] = {
     SLOT(keypadDialogClosed(int)),
@@ -420,15 +430,14 @@ void MainWindow::recievedPacket(hvPacket_t packet)
     if (mask & (0xE00 | 0x6000)) {
         switch (packet.command) {
         case 0x80:
-            if (open(KeypadFunction))
-                emit updateKeypadKey(packet.data[0]);
+            routeKeyReport(packet);
             break;
         case 0x4E:
-            if (open(DisplayFunction) && packet.data_length == 2)
+            if (open(DisplayFunction) && packet.data_length == BrightnessReplyLength)
                 emit updateDisplayBrightnessContrast(packet.data[0], -1);
             break;
         case 0x4D:
-            if (open(DisplayFunction) && packet.data_length == 1)
+            if (open(DisplayFunction) && packet.data_length == ContrastReplyLength)
                 emit updateDisplayBrightnessContrast(-1, packet.data[0]);
             break;
         case 0x65:
@@ -449,12 +458,11 @@ void MainWindow::recievedPacket(hvPacket_t packet)
     } else if (moduleVersion.valid) {
         switch (packet.command) {
         case 0x80:
-            if (open(KeypadFunction))
-                emit updateKeypadKey(packet.data[0]);
+            routeKeyReport(packet);
             break;
         case 0x5E:
             if (open(DisplayFunction)) {
-                if (packet.data_length == 15)
+                if (packet.data_length == DisplayStatusReplyLength)
                     emit updateDisplayBrightnessContrast(packet.data[14], packet.data[13]);
                 else
                     emit updateDisplayBrightnessContrast(50, 50);
@@ -488,6 +496,13 @@ void MainWindow::recievedPacket(hvPacket_t packet)
         }
     }
     packetLog->logPacket(true, &packet);
+}
+
+// A key report without its key code names no key: it is only logged.
+void MainWindow::routeKeyReport(const hvPacket_t &packet)
+{
+    if (dialogs[KeypadFunction].open && packet.data_length >= KeyReportMinLength)
+        emit updateKeypadKey(packet.data[0]);
 }
 
 // --- dialog hub --------------------------------------------------------------------------

@@ -130,6 +130,7 @@ private:
     void updateModuleFunctions();
     void updateFunctionButtons();
     void handleVersionReply(const hvPacket_t *packet);
+    void routeKeyReport(const hvPacket_t &packet);
     void fillCommandCombo(int mask);
     void openDialog(ModuleFunction function);
     void dialogClosed(ModuleFunction function);

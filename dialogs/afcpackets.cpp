@@ -4,6 +4,14 @@
 
 namespace {
 
+// Lengths of the board's replies that the dialog takes.
+enum
+{
+    SettingsReplyLength = 8, // sub-command, board, fan, options, sensor, target, minimum, maximum
+    FanSettingsReplyLength = 12, // sub-command, board, four powers, fail-safe bytes, four glitch filters
+    TemperatureReplyLength = 5 // sub-command, board, sensor, reading of 16 bits
+};
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("AFCDialog", text);
@@ -56,11 +64,13 @@ int afcReplySubCommand(const hvPacket_t &packet, int board)
         return -1;
     switch (packet.data[0]) {
     case AFC_SUB_AUTO_FAN_CONTROL:
-        return (packet.data_length == 8 && packet.data[2] < AFC_FAN_COUNT) ? AFC_SUB_AUTO_FAN_CONTROL : -1;
+        return (packet.data_length == SettingsReplyLength && packet.data[2] < AFC_FAN_COUNT)
+            ? AFC_SUB_AUTO_FAN_CONTROL
+            : -1;
     case AFC_SUB_FAN_SETTINGS:
-        return packet.data_length == 12 ? AFC_SUB_FAN_SETTINGS : -1;
+        return packet.data_length == FanSettingsReplyLength ? AFC_SUB_FAN_SETTINGS : -1;
     case AFC_SUB_TEMPERATURE:
-        return packet.data_length == 5 ? AFC_SUB_TEMPERATURE : -1;
+        return packet.data_length == TemperatureReplyLength ? AFC_SUB_TEMPERATURE : -1;
     default:
         return -1;
     }

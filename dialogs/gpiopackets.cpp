@@ -4,6 +4,12 @@
 
 namespace {
 
+enum
+{
+    PinReplyLength = 4, // pin, state, output value, configuration
+    AdcReplyLength = 7 // pin, then average, minimum and maximum, 16 bits each
+};
+
 struct DriveMode
 {
     const char *columnText;
@@ -116,22 +122,20 @@ QString gpioInputText(uint8_t pinState)
 GpioReplyKind classifyGpioReply(uint32_t modelMask, const hvPacket_t &packet)
 {
     if (gpioGraphicFamily(modelMask)) {
-        if (packet.command != 0x62 || packet.data[0] > 29)
+        if (packet.command != 0x62
+            || (packet.data_length != PinReplyLength && packet.data_length != AdcReplyLength)
+            || packet.data[0] > 29)
             return GpioReplyIgnored;
-        if (packet.data_length == 4)
-            return GpioPinReply;
-        if (packet.data_length == 7)
-            return GpioAdcReply;
-        return GpioReplyIgnored;
+        return packet.data_length == PinReplyLength ? GpioPinReply : GpioAdcReply;
     }
-    if (packet.command == 0x63 && packet.data_length == 4 && packet.data[0] <= 12)
+    if (packet.command == 0x63 && packet.data_length == PinReplyLength && packet.data[0] <= 12)
         return GpioPinReply;
     return GpioReplyIgnored;
 }
 
 bool decodeAdcReply(const hvPacket_t &packet, AdcReading *reading)
 {
-    if (packet.command != 0x62 || packet.data_length != 7
+    if (packet.command != 0x62 || packet.data_length != AdcReplyLength
         || (packet.data[0] != 13 && packet.data[0] != 14))
         return false;
     auto word = [&packet](int at) { return uint16_t(packet.data[at] | (packet.data[at + 1] << 8)); };

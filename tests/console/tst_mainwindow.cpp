@@ -173,6 +173,8 @@ private slots:
     void startState();
     void routing_data();
     void routing();
+    void shortPacketsOverFullOnes_data();
+    void shortPacketsOverFullOnes();
     void finishedDialogGetsNothing();
     void versionWarningAfterReceivePath();
     void randomPackets();
@@ -330,6 +332,66 @@ void TestMainWindow::routing()
     QCOMPARE(seen, emitted);
     if (!fanSpy.isEmpty())
         QCOMPARE(fanSpy.first().first().value<hvPacket_t>().command, uint8_t(command));
+}
+
+// The packet interface reads each packet into the record the one before it left: a short packet
+// that follows one full of other bytes carries those bytes past its data_length. The window reads
+// none of them: a key report without its key code presses no key, a display reply too short for
+// its value sets nothing.
+void TestMainWindow::shortPacketsOverFullOnes_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("open");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("emitted");
+
+    const QString g = QStringLiteral("HVX913:h1.0,f1.4");
+    const QString v = QStringLiteral("HVX761:h1.5,f2.1");
+    QTest::newRow("761 key report without key")
+        << v << int(KeypadFunction) << 0x80 << QByteArray() << QStringList {};
+    QTest::newRow("graphic key report without key")
+        << g << int(KeypadFunction) << 0x80 << QByteArray() << QStringList {};
+    QTest::newRow("761 key report") << v << int(KeypadFunction) << 0x80 << QByteArray("\x09")
+                                    << QStringList { "key 9" };
+    QTest::newRow("graphic brightness, 1 byte")
+        << g << int(DisplayFunction) << 0x4E << QByteArray("\x07") << QStringList {};
+    QTest::newRow("graphic contrast, no byte")
+        << g << int(DisplayFunction) << 0x4D << QByteArray() << QStringList {};
+    QTest::newRow("761 display info, 14 bytes")
+        << v << int(DisplayFunction) << 0x5E << QByteArray(14, 1) << QStringList { "bc 50 50" };
+    QTest::newRow("761 1-Wire transaction, no byte")
+        << v << int(DOWFunction) << 0x54 << QByteArray() << QStringList { "dow 0" };
+}
+
+void TestMainWindow::shortPacketsOverFullOnes()
+{
+    QFETCH(QString, version);
+    QFETCH(int, open);
+    QFETCH(int, command);
+    QFETCH(QByteArray, data);
+
+    TestWindow window;
+    window.provideAllDialogs();
+    window.recievedPacket(makePacket(0x41, version.toLatin1()));
+    QVERIFY(QMetaObject::invokeMethod(&window, openingSlots[open]));
+    QStringList seen;
+    connect(&window, &MainWindow::updateKeypadKey, this,
+        [&](int key) { seen << QStringLiteral("key %1").arg(key); });
+    connect(&window, &MainWindow::updateDisplayBrightnessContrast, this,
+        [&](int b, int c) { seen << QStringLiteral("bc %1 %2").arg(b).arg(c); });
+    connect(&window, &MainWindow::updateDOWInformation, this,
+        [&](uchar *, int length) { seen << QStringLiteral("dow %1").arg(length); });
+
+    // A reply that no dialog takes, each byte a key's press code and a display value.
+    hvPacket_t packet = makePacket(0x7E, QByteArray(HV_PACKET_MAX_DATA, 3));
+    window.recievedPacket(packet);
+    QVERIFY(seen.isEmpty());
+    packet.command = uint8_t(command);
+    packet.data_length = uint8_t(data.size());
+    memcpy(packet.data, data.constData(), size_t(data.size()));
+    window.recievedPacket(packet);
+    QTEST(seen, "emitted");
 }
 
 void TestMainWindow::finishedDialogGetsNothing()

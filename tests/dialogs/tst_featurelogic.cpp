@@ -35,6 +35,8 @@ private slots:
     void transactionReply_data();
     void transactionReply();
     void decodersTakeAnyPacket();
+    void shortRepliesOverFullOnes_data();
+    void shortRepliesOverFullOnes();
 };
 
 void TestFeatureLogic::keypadEvents_data()
@@ -453,6 +455,64 @@ void TestFeatureLogic::decodersTakeAnyPacket()
         }
         QVERIFY(!dowReplyText(packet.data, packet.data_length).isEmpty());
     }
+}
+
+// What each decoder makes of a packet: whether it takes it.
+static bool decoderTakes(const QString &decoder, const hvPacket_t &packet, bool graphic)
+{
+    if (decoder == QLatin1String("fan")) {
+        FanReply reply;
+        return decodeFanReply(packet, graphic, 2, &reply);
+    }
+    if (decoder == QLatin1String("device")) {
+        OneWireDevice device;
+        return decodeOneWireDevice(packet, graphic, 2, &device);
+    }
+    TemperatureReading reading;
+    return decodeTemperature(packet, graphic, 2, &reading);
+}
+
+// A reply cut short in the record that still holds the whole reply: every byte a decoder would
+// read past the cut is the one that makes the whole reply good, so only a decoder that stops at
+// data_length refuses each cut.
+void TestFeatureLogic::shortRepliesOverFullOnes_data()
+{
+    QTest::addColumn<QString>("decoder");
+    QTest::addColumn<bool>("graphic");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("needed"); // the shortest length taken
+
+    const QByteArray rom = bytesOf({ 0x28, 1, 2, 3, 4, 5, 6, 0xAA });
+    QTest::newRow("own power") << "fan" << false << 0x5B << bytesOf({ 10, 20, 30, 40, 0x03, 0xFF }) << 4;
+    QTest::newRow("own status") << "fan" << false << 0x5E
+                                << bytesOf({ 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 90, 60 }) << 13;
+    QTest::newRow("own speed") << "fan" << false << 0x81 << bytesOf({ 2, 100, 0x10, 0x27 }) << 4;
+    QTest::newRow("board fan settings")
+        << "fan" << true << 0x65 << bytesOf({ 1, 2, 10, 20, 30, 40, 0x03, 0x40, 5, 6, 7, 8 }) << 12;
+    QTest::newRow("board fan speeds")
+        << "fan" << true << 0x65 << bytesOf({ 2, 2, 10, 0xE8, 0x03, 0, 0, 0, 3, 1, 0, 255, 0xFF, 0xFF })
+        << 14;
+    QTest::newRow("own device") << "device" << false << 0x52 << bytesOf({ 3 }) + rom << 9;
+    QTest::newRow("board device") << "device" << true << 0x65 << bytesOf({ 3, 2, 5 }) + rom << 11;
+    QTest::newRow("own temperature") << "temperature" << false << 0x82 << bytesOf({ 3, 0x90, 0x01 }) << 3;
+    QTest::newRow("board temperature")
+        << "temperature" << true << 0x65 << bytesOf({ 4, 2, 5, 0x90, 0x01 }) << 5;
+}
+
+void TestFeatureLogic::shortRepliesOverFullOnes()
+{
+    QFETCH(QString, decoder);
+    QFETCH(bool, graphic);
+    QFETCH(int, command);
+    QFETCH(QByteArray, data);
+    QFETCH(int, needed);
+    const hvPacket_t full = makePacket(uint8_t(command), data);
+    QVERIFY(decoderTakes(decoder, full, graphic));
+    QVERIFY(decoderTakes(decoder, cutPacket(full, needed), graphic));
+    for (int length = 0; length < needed; ++length)
+        QVERIFY2(
+            !decoderTakes(decoder, cutPacket(full, length), graphic), qPrintable(QString::number(length)));
 }
 
 QTEST_GUILESS_MAIN(TestFeatureLogic)

@@ -14,12 +14,14 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "bytesof.h"
 #include "consoleconnect.h"
 #include "dialogwidgets.h"
 #include "display741dialog.h"
 #include "display761dialog.h"
 #include "dow761dialog.h"
 #include "fan761dialog.h"
+#include "hvpacketinterface.h"
 #include "keypad741dialog.h"
 #include "keypad761dialog.h"
 #include "mainwindow.h"
@@ -118,6 +120,10 @@ private slots:
     void rescanReboots761_data();
     void rescanReboots761();
     void portCloseAndWindowCloseStopThreads();
+    void keyReportWithoutKey_data();
+    void keyReportWithoutKey();
+    void shortFanPackets_data();
+    void shortFanPackets();
 };
 
 void TestFeatureWindow::initTestCase()
@@ -506,6 +512,101 @@ void TestFeatureWindow::portCloseAndWindowCloseStopThreads()
     QCOMPARE(runningThreads(window), 2);
     delete window;
     QVERIFY(wireStaysQuiet(bench.module, 600));
+}
+
+// The module sends a packet that no dialog takes, full of the given byte, and right behind it, in
+// the same write, the short packet; returns once the window has had the short one. The port reads both
+// into one packet record, so the short one's bytes past its data_length are the first one's.
+static bool sendAfterFullPacket(Bench &bench, uint8_t filler, uint8_t command, const QByteArray &data)
+{
+    QSignalSpy received(bench.window.findChild<hvPacketInterface *>(), SIGNAL(recievedPacket(hvPacket_t)));
+    bench.module.sendRaw(SimModule::frame(0x7E, QByteArray(HV_PACKET_MAX_DATA, char(filler)))
+        + SimModule::frame(command, data));
+    return QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant> &arguments : received) {
+                const hvPacket_t packet = arguments.first().value<hvPacket_t>();
+                if (packet.command == command && packet.data_length == data.size())
+                    return true;
+            }
+            return false;
+        },
+        10000);
+}
+
+void TestFeatureWindow::keyReportWithoutKey_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("pressCode"); // of the key that a stale byte would press
+
+    QTest::newRow("761, left key") << Model761 << 3;
+    QTest::newRow("741, upper left key") << Model741 << 13;
+    QTest::newRow("913, cross key") << Model913 << 6;
+}
+
+// A key report without its key code presses no key, whatever the packet before it held.
+void TestFeatureWindow::keyReportWithoutKey()
+{
+    QFETCH(QString, version);
+    QFETCH(int, pressCode);
+    Bench bench(version);
+    QVERIFY(bench.connect());
+    QPointer<KeypadDialog> dialog = bench.open<KeypadDialog>("showKeypadPB");
+    QVERIFY(dialog);
+    QTRY_COMPARE(bench.module.frameCount(0x17), 1);
+
+    QVERIFY(sendAfterFullPacket(bench, uint8_t(pressCode), 0x80, QByteArray()));
+    for (int key = 0; key < 6; ++key)
+        QVERIFY2(!dialog->isKeyPressed(key), qPrintable(QString::number(key)));
+}
+
+// What the fan dialog shows, fan by fan.
+static QStringList fanDialogShows(QWidget *dialog)
+{
+    QStringList shown;
+    for (int fan = 1; fan <= FanCount; ++fan) {
+        const QByteArray n = QByteArray::number(fan);
+        shown << QStringLiteral("%1: %2 %3 glitch %4 %5 %6")
+                     .arg(fan)
+                     .arg(child<QDial>(dialog, "fan" + n + "Dial")->value())
+                     .arg(child<QLabel>(dialog, "fan" + n + "Power")->text())
+                     .arg(child<QSpinBox>(dialog, "fan" + n + "Glitch")->value())
+                     .arg(child<QCheckBox>(dialog, "fan" + n + "RPMEnabled")->isChecked() ? "on" : "off")
+                     .arg(child<QLabel>(dialog, "fan" + n + "RPM")->text());
+    }
+    return shown;
+}
+
+void TestFeatureWindow::shortFanPackets_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("data");
+
+    // 0x0F monitors all four fans; a stale 60 would be a glitch filter, a power or a tach count.
+    QTest::newRow("status without the glitch filters")
+        << 0x5E << bytesOf({ 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9 });
+    QTest::newRow("status, empty") << 0x5E << QByteArray();
+    QTest::newRow("power of three fans") << 0x5B << bytesOf({ 10, 20, 30 });
+    QTest::newRow("speed report without its ticks") << 0x81 << bytesOf({ 0, 100, 0x10 });
+    QTest::newRow("speed report, empty") << 0x81 << QByteArray();
+}
+
+// Short replies and reports of the 761 family change nothing in the fan dialog.
+void TestFeatureWindow::shortFanPackets()
+{
+    QFETCH(int, command);
+    QFETCH(QByteArray, data);
+    Bench bench(Model761);
+    QVERIFY(bench.connect());
+    auto *dialog = bench.open<Fan761Dialog>("showFanPB");
+    QVERIFY(dialog);
+    QTRY_COMPARE(received(bench.module), (QStringList { "1b:", "1e:" }));
+    QTRY_COMPARE(dialog->cursor().shape(), Qt::ArrowCursor);
+    QTRY_COMPARE(child<QLabel>(dialog, "fan1Power")->text(), QStringLiteral("0 %"));
+    const QStringList before = fanDialogShows(dialog);
+
+    QVERIFY(sendAfterFullPacket(bench, 60, uint8_t(command), data));
+    QCOMPARE(fanDialogShows(dialog), before);
 }
 
 QTEST_MAIN(TestFeatureWindow)

@@ -30,6 +30,8 @@ private slots:
     void updatePackets();
     void followedWindow_data();
     void followedWindow();
+    void shortRepliesOverFullOnes_data();
+    void shortRepliesOverFullOnes();
 };
 
 void TestGpioLogic::tableChoice_data()
@@ -288,6 +290,42 @@ void TestGpioLogic::followedWindow()
     QFETCH(qint64, elapsedMs);
     QFETCH(qint64, windowMs);
     QCOMPARE(adcWindowMs(adcScanRateForIndex(periodIndex), elapsedMs), windowMs);
+}
+
+// A reply cut short in the record that still holds the whole reply is refused at every cut:
+// the bytes past data_length would make it a good reply.
+void TestGpioLogic::shortRepliesOverFullOnes_data()
+{
+    QTest::addColumn<uint>("mask");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("kind");
+    const uint graphic = 0x800, family761 = 0x80;
+    QTest::newRow("graphic pin reply")
+        << graphic << 0x62 << QByteArray("\x05\x01\x64\x0a", 4) << int(GpioPinReply);
+    QTest::newRow("graphic ADC reply")
+        << graphic << 0x62 << QByteArray("\x0d\x00\x80\x00\x08\xff\x0f", 7) << int(GpioAdcReply);
+    QTest::newRow("761 pin reply") << family761 << 0x63 << QByteArray("\x05\x01\x64\x0a", 4)
+                                   << int(GpioPinReply);
+}
+
+void TestGpioLogic::shortRepliesOverFullOnes()
+{
+    QFETCH(uint, mask);
+    QFETCH(int, command);
+    QFETCH(QByteArray, data);
+    QFETCH(int, kind);
+    const hvPacket_t full = makePacket(uint8_t(command), data);
+    QCOMPARE(int(classifyGpioReply(mask, full)), kind);
+    AdcReading reading;
+    QCOMPARE(decodeAdcReply(full, &reading), kind == GpioAdcReply);
+    // A 7-byte ADC reply cut to 4 is a pin reply's length, and pin 13 is a pin of the graphic table.
+    for (int length = 0; length < data.size(); ++length) {
+        const hvPacket_t cut = cutPacket(full, length);
+        QVERIFY2(!decodeAdcReply(cut, &reading), qPrintable(QString::number(length)));
+        if (length != 4)
+            QVERIFY2(classifyGpioReply(mask, cut) == GpioReplyIgnored, qPrintable(QString::number(length)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGpioLogic)

@@ -22,6 +22,8 @@ private slots:
     void afcSettingsColumn();
     void afcTemperatures_data();
     void afcTemperatures();
+    void afcShortRepliesOverFullOnes_data();
+    void afcShortRepliesOverFullOnes();
 };
 
 void TestLiveDisplayAfcLogic::liveDisplayLayouts_data()
@@ -199,6 +201,29 @@ void TestLiveDisplayAfcLogic::afcTemperatures()
     QFETCH(int, raw);
     QFETCH(QString, text);
     QCOMPARE(afcTemperatureText(uint8_t(raw), uint8_t(raw >> 8)), text);
+}
+
+// A reply cut short in the record that still holds the whole reply is dropped at every cut: the
+// bytes past data_length would make it a good reply.
+void TestLiveDisplayAfcLogic::afcShortRepliesOverFullOnes_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("subCommand");
+    QTest::newRow("settings") << QByteArray("\x08\x02\x03\x01\x00\x80\x00\x64", 8) << 8;
+    QTest::newRow("powers") << QByteArray("\x01\x02"
+                                          "abcdefghij",
+        12) << 1;
+    QTest::newRow("temperature") << QByteArray("\x04\x02\x00\x90\x01", 5) << 4;
+}
+
+void TestLiveDisplayAfcLogic::afcShortRepliesOverFullOnes()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, subCommand);
+    const hvPacket_t full = makePacket(0x65, data);
+    QCOMPARE(afcReplySubCommand(full, 2), subCommand);
+    for (int length = 0; length < data.size(); ++length)
+        QVERIFY2(afcReplySubCommand(cutPacket(full, length), 2) == -1, qPrintable(QString::number(length)));
 }
 
 QTEST_GUILESS_MAIN(TestLiveDisplayAfcLogic)
