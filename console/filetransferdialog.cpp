@@ -47,6 +47,9 @@ void FileTransferDialog::beginTransfer()
 {
     for (QWidget *control : std::as_const(widgets.controls))
         control->setEnabled(false);
+    // A transfer that fails before its first block must not show the last one's progress.
+    widgets.progressBar->setValue(0);
+    widgets.progressLabel->setText(tr("N/A"));
     setCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
 }

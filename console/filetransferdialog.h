@@ -55,7 +55,8 @@ protected:
     // Called once the form is built; sets the drive choice from the model.
     void setTransferWidgets(const TransferWidgets &widgets);
     QString modulePath(const QString &name) const;
-    // Disables the controls and shows the wait cursor; then startTransfer() runs the thread.
+    // Disables the controls, shows the progress as at the start and the wait cursor; then
+    // startTransfer() runs the thread.
     void beginTransfer();
     void startTransfer(FileTransferThread *thread);
 

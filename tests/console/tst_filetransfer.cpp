@@ -192,6 +192,8 @@ private slots:
     void upload_data() { transferRows(); }
     void upload();
     void downloadAgainAtOnce();
+    void progressStartsAnew_data();
+    void progressStartsAnew();
     void driveChoice_data();
     void driveChoice();
     void proposedName_data();
@@ -337,6 +339,56 @@ void TestFileTransfer::downloadAgainAtOnce()
         QCOMPARE(console.warnings, QStringList());
         QCOMPARE(readFile(destination), content);
     }
+}
+
+void TestFileTransfer::progressStartsAnew_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("download") << int(Download) << "Error...|Could not open file on the module";
+    QTest::newRow("upload") << int(Upload) << "Error...|File creation failed";
+}
+
+// A transfer that fails at once shows none of the progress of the one before it.
+void TestFileTransfer::progressStartsAnew()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, warning);
+
+    Console console(Model071);
+    QVERIFY(console.connect());
+    const QString localFile = console.localPath(QStringLiteral("file.bin"));
+    QDialog *dialog;
+    const char *start;
+    QProgressBar *bar;
+    QLabel *label;
+    if (direction == Download) {
+        QVERIFY(console.putModuleFile(QStringLiteral("a:\\data.bin"), pattern(5000)));
+        auto *download = prepareDownload(console, QStringLiteral("data.bin"), false, localFile);
+        QVERIFY(download);
+        dialog = download;
+        start = "downloadPB";
+        bar = child<QProgressBar>(dialog, "recvPB");
+        label = child<QLabel>(dialog, "recvL");
+    } else {
+        QVERIFY(writeFile(localFile, pattern(5000)));
+        auto *upload = prepareUpload(console, localFile, QStringLiteral("data.bin"), false);
+        QVERIFY(upload);
+        dialog = upload;
+        start = "sendOkPB";
+        bar = child<QProgressBar>(dialog, "sendPB");
+        label = child<QLabel>(dialog, "sendL");
+    }
+    QVERIFY(runTransfer(dialog, start));
+    QCOMPARE(console.warnings, QStringList());
+    QCOMPARE(bar->value(), 100);
+    QCOMPARE(label->text(), QStringLiteral("%L1 of %L1 bytes").arg(5000));
+
+    console.module.fileStore().setFault(SimFileStore::Open, 0, SimErrorStorageMissing);
+    QVERIFY(runTransfer(dialog, start));
+    QCOMPARE(console.warnings, QStringList { warning });
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(label->text(), QStringLiteral("N/A"));
 }
 
 void TestFileTransfer::driveChoice_data()

@@ -348,10 +348,11 @@ QList<QVariant> TestImageSend::runTransfer(SendImageThread *thread)
 {
     QSignalSpy done(thread, &SendImageThread::complete);
     thread->start();
-    if (!done.wait(20000))
+    // complete is the sender's last act, on its own thread, and may come before any wait here
+    // begins: once the thread has ended, the spy holds it.
+    if (!thread->wait(20000))
         return {};
-    thread->wait();
-    return done.first();
+    return done.value(0);
 }
 
 void TestImageSend::transfer_data()
@@ -451,11 +452,8 @@ static bool sendTyped(MainWindow *window, uint8_t command, const QByteArray &dat
 // event loop hands the chunks over as fast as the window takes them.
 static bool senderGone(MainWindow *window)
 {
-    SendImageThread *sender = window->findChild<SendImageThread *>();
-    if (!sender)
-        return true;
-    QSignalSpy gone(sender, &QObject::destroyed);
-    return gone.wait(30000);
+    const QPointer<SendImageThread> sender = window->findChild<SendImageThread *>();
+    return QTest::qWaitFor([&] { return sender.isNull(); }, 30000);
 }
 
 // The newest raw-data row of the packet log: direction, type and length; empty when none.

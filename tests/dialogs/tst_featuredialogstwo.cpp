@@ -65,8 +65,7 @@ void pressCell(QTableWidget *table, int row)
 bool staysQuiet(QSignalSpy &spy, int quietMs)
 {
     const int before = spy.size();
-    spy.wait(quietMs);
-    return spy.size() == before;
+    return !QTest::qWaitFor([&] { return spy.size() != before; }, quietMs);
 }
 
 } // namespace

@@ -65,9 +65,15 @@ private slots:
         sim->setSplitReplies(true, 300);
         sim->setNoiseBeforeReply(QByteArray::fromHex("fffe01"));
         hvPacket_t ping = makePacket(0x00, "abc");
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(link.transmitPacket(&ping));
         QTest::qWait(150);
-        QCOMPARE(spy.count(), 0);
+        // The second part leaves 300 ms after the first at the soonest; a test held up past that
+        // has nothing to tell here.
+        const int early = spy.count();
+        if (clock.elapsed() < 300)
+            QCOMPARE(early, 0);
         QTRY_COMPARE(spy.count(), 1);
         const hvPacket_t got = spy.at(0).at(0).value<hvPacket_t>();
         QCOMPARE(int(got.command), 0x40);

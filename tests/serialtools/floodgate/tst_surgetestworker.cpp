@@ -147,7 +147,7 @@ private slots:
         worker->startTest(makeConfig(rate, minSize, maxSize, 500, 1));
         worker->startTest(makeConfig(rate, minSize, maxSize, 500, 1));
         QVERIFY(log.contains(QStringLiteral("WARNING: Test already running")));
-        QVERIFY(done.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
 
         QVERIFY(stats.packetsSent >= quint64(rate * 8 / 10));
         QCOMPARE(stats.packetsReceived, stats.packetsSent);
@@ -186,7 +186,7 @@ private slots:
         worker->connectToPort(sim->devicePath(), 115200);
         QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
         worker->startTest(makeConfig(rate, 8, 8, 1000, duration));
-        QVERIFY(done.wait(15000));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 15000);
         const int expected = rate * duration;
         QVERIFY2(stats.packetsSent <= quint64(expected + expected / 50 + 1), qPrintable(QString::number(stats.packetsSent)));
         QVERIFY2(stats.packetsSent >= quint64(expected * 7 / 10), qPrintable(QString::number(stats.packetsSent)));
@@ -202,7 +202,7 @@ private slots:
         worker->connectToPort(sim->devicePath(), 115200);
         QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
         worker->startTest(makeConfig(100, 8, 8, 200, 1));
-        QVERIFY(done.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
 
         const quint64 faults = quint64(sim->droppedReplies() + sim->corruptedReplies() + sim->erroredReplies());
         QVERIFY(sim->droppedReplies() > 0 && sim->corruptedReplies() > 0 && sim->erroredReplies() > 0);
@@ -221,7 +221,7 @@ private slots:
         worker->connectToPort(sim->devicePath(), 115200);
         QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
         worker->startTest(makeConfig(50, 8, 40, 100, 1));
-        QVERIFY(done.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
         QCOMPARE(stats.packetsSent, stats.packetsReceived + stats.packetsLost);
         QVERIFY(stats.packetsLost > 0);
         QVERIFY(stats.packetsLost <= quint64(sim->delayedReplies()));
