@@ -38,9 +38,10 @@ QImage centerOnCanvas(const QImage &picture, int w, int h, const QColor &fill)
 
 namespace {
 
-// A picture fitted to more lines across than this is scaled only where the canvas shows it; for
-// every frame size and every source up to 65,535 lines a matching part (findCut) exists from
-// this length on, and below it the whole scale takes at most this many lines of 255 pixels.
+// A picture fitted to more lines across than this is scaled only where the canvas shows it. From
+// this length on a search over every frame size and every source up to 65,535 lines found a
+// matching part (findCut) each time; below it the whole scale takes at most this many lines of
+// at most 255 pixels.
 constexpr int64_t CutFromLines = 65536;
 
 // The lines [from, from + count) of the source, scaled to `scaled` lines, give from line `skip` on
