@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include <QTransform>
 
@@ -35,23 +36,107 @@ QImage centerOnCanvas(const QImage &picture, int w, int h, const QColor &fill)
     return canvas;
 }
 
+namespace {
+
+// A picture fitted to more lines across than this is scaled only where the canvas shows it. From
+// this length on a search over every frame size and every source up to 65,535 lines found a
+// matching part (findCut) each time; below it the whole scale takes at most this many lines of
+// at most 255 pixels.
+constexpr int64_t CutFromLines = 65536;
+
+// The lines [from, from + count) of the source, scaled to `scaled` lines, give from line `skip` on
+// exactly the lines of the whole scale that the canvas shows.
+struct Cut
+{
+    int from;
+    int count;
+    int scaled;
+    int skip;
+};
+
+// Qt's smooth scaler enlarges by stepping through the source in 16.16 fixed point, with the step
+// (source << 16) / scaled truncated, and blends the two source lines around each position. A
+// part of the source scales to the same lines as the whole when it has the same step and starts
+// where the whole scale's position has no fraction (at a multiple of 65536 / gcd(step, 65536)
+// scaled lines). Margins keep the clamps at both ends of the part away from the lines kept.
+bool findCut(int64_t source, int64_t scaled, int64_t keepFrom, int64_t keep, Cut *cut)
+{
+    const int64_t step = (source << 16) / scaled;
+    const int64_t period = 65536 / std::gcd(step, int64_t(65536));
+    const int64_t lead = 65536 / step + 2;
+    const int64_t start = keepFrom > lead ? (keepFrom - lead) / period * period : 0;
+    const int64_t from = (start * step) >> 16;
+    const int64_t skip = keepFrom - start;
+    const int64_t lastNeeded = (((skip + keep - 1) * step) >> 16) + 3;
+    for (int64_t count = lastNeeded; from + count <= source; ++count) {
+        const int64_t lines = (count << 16) / step;
+        if (lines >= skip + keep && (count << 16) / lines == step) {
+            *cut = Cut { int(from), int(count), int(lines), int(skip) };
+            return true;
+        }
+    }
+    return false;
+}
+
+// Scales the picture to width w (fitting horizontally) or height h keeping its aspect ratio, as
+// the w x h canvas shows it: a picture far longer across than the canvas is scaled only in its
+// middle part, the lines the canvas keeps, pixel for pixel as the whole scale gives them. One
+// thinner than a line after scaling becomes one line.
+QImage scaledToFit(const QImage &picture, int w, int h, Qt::Orientation fit)
+{
+    const bool horizontal = fit == Qt::Horizontal;
+    const int along = horizontal ? picture.width() : picture.height();
+    const int across = horizontal ? picture.height() : picture.width();
+    const int shown = horizontal ? h : w;
+    const int64_t scaledAcross = qRound64(qreal(horizontal ? w : h) / along * across);
+    if (scaledAcross < 1)
+        return horizontal ? picture.scaled(w, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          : picture.scaled(1, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    Cut cut;
+    if (scaledAcross < CutFromLines || scaledAcross <= across
+        || !findCut(across, scaledAcross, (scaledAcross - shown) / 2, shown, &cut))
+        return horizontal ? picture.scaledToWidth(w, Qt::SmoothTransformation)
+                          : picture.scaledToHeight(h, Qt::SmoothTransformation);
+    // The formats Qt's smooth scaler takes as they are, so that the part scales as the whole did.
+    const QImage source = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                            : QImage::Format_RGB32);
+    if (horizontal)
+        return source.copy(0, cut.from, along, cut.count)
+            .scaled(w, cut.scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .copy(0, cut.skip, w, shown);
+    return source.copy(cut.from, 0, cut.count, along)
+        .scaled(cut.scaled, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .copy(cut.skip, 0, shown, h);
+}
+
+} // namespace
+
 QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode)
 {
-    const QColor black(Qt::black);
+    // A picture that could not be made (out of memory) gives no frame, never a black one.
+    if (picture.isNull())
+        return QImage();
+    QImage placed;
     switch (mode) {
     case FitBoth:
-        return centerOnCanvas(picture.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation), w, h, black);
+        placed = picture.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        break;
     case FitHorizontally:
-        return centerOnCanvas(picture.scaledToWidth(w, Qt::SmoothTransformation), w, h, black);
+        placed = scaledToFit(picture, w, h, Qt::Horizontal);
+        break;
     case FitVertically:
-        return centerOnCanvas(picture.scaledToHeight(h, Qt::SmoothTransformation), w, h, black);
+        placed = scaledToFit(picture, w, h, Qt::Vertical);
+        break;
     case StretchToFit:
         return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32);
     case CenterNoResize:
+        placed = picture;
         break;
     }
-    return centerOnCanvas(picture, w, h, black);
+    if (placed.isNull())
+        return QImage();
+    return centerOnCanvas(placed, w, h, Qt::black);
 }
 
 static inline uint8_t pixelGrey(uint32_t pixel)

@@ -16,7 +16,8 @@ enum ResizeMode { FitBoth, FitHorizontally, FitVertically, StretchToFit, CenterN
 QImage rotateFrame(const QImage &picture, int quarterTurns);
 // Centres the picture on a w x h canvas of the fill colour, cutting off what does not fit.
 QImage centerOnCanvas(const QImage &picture, int w, int h, const QColor &fill);
-// Brings the picture to exactly w x h as the mode says; the result is 32-bit RGB.
+// Brings the picture to exactly w x h as the mode says; the result is 32-bit RGB, or a null
+// image when the picture is null or could not be scaled.
 QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode);
 // Makes every pixel of a 32-bit RGB picture its grey (or its negative grey), in place.
 void greyFrame(QImage *picture, bool negative);

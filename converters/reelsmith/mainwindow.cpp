@@ -225,8 +225,11 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
         const QString path = findFrameFile(framesFolder, &subFolder, n);
         if (path.isEmpty())
             break;
-        QImage picture(path);
-        if (picture.isNull()) {
+        // A frame that loads but can not be fitted (out of memory) is as unreadable as one that
+        // does not load; its file stays for the user to look at.
+        const QImage picture(path);
+        QImage frame = picture.isNull() ? QImage() : fit(rotateFrame(picture, turns), w, h, mode);
+        if (frame.isNull()) {
             if (writer.frames == 0) {
                 noteKeptFrames();
                 fail(tr("Error: Can not load image frame %1; nothing was written.").arg(path), tr("Error"),
@@ -241,7 +244,6 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
         status(tr("Processing image: %1").arg(path));
         QApplication::processEvents();
 
-        QImage frame = fitFrame(rotateFrame(picture, turns), w, h, mode);
         greyFrame(&frame, negative);
         if (ui->keepGreyCB->isChecked()) {
             const QString greyPath = QStringLiteral("%1.2.resized-grey-pal.png").arg(path);

@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include "reelsmith/framegeometry.h"
+
 class QSaveFile;
 
 namespace reelsmith {
@@ -31,6 +33,8 @@ public:
     std::function<void(const QString &title, const QString &text)> showWarning;
     std::function<QString(const QString &title, const QString &startFolder)> chooseFramesFolder;
     int mplayerTimeLimitMs = DefaultMplayerTimeLimitMs;
+    // Fits each turned frame; a test stands in for a fit that runs out of memory.
+    std::function<QImage(const QImage &picture, int w, int h, ResizeMode mode)> fit = fitFrame;
 
 public slots:
     void doConvert();

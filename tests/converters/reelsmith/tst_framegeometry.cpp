@@ -33,6 +33,49 @@ static QImage coordinatePicture(int w, int h)
     return picture;
 }
 
+// Pixels that differ from their neighbours in every direction, so that a line or column taken
+// from one place too far, or blended with other weights, shows.
+static QImage noisePicture(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    uint32_t seed = uint32_t(w) * 2654435761u ^ uint32_t(h);
+    for (int y = 0; y < h; ++y) {
+        auto *p = reinterpret_cast<uint32_t *>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            p[x] = 0xFF000000u | (seed >> 8);
+        }
+    }
+    return picture;
+}
+
+// How frames were fitted before: the whole picture scaled, then cut on the canvas. A picture
+// thinner than a line after scaling is one line.
+static QImage fittedWhole(const QImage &picture, int w, int h, ResizeMode mode)
+{
+    switch (mode) {
+    case FitBoth:
+        return centerOnCanvas(picture.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation), w, h, Qt::black);
+    case FitHorizontally: {
+        const QImage whole = picture.scaledToWidth(w, Qt::SmoothTransformation);
+        return centerOnCanvas(whole.isNull() ? picture.scaled(w, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : whole,
+                              w, h, Qt::black);
+    }
+    case FitVertically: {
+        const QImage whole = picture.scaledToHeight(h, Qt::SmoothTransformation);
+        return centerOnCanvas(whole.isNull() ? picture.scaled(1, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : whole,
+                              w, h, Qt::black);
+    }
+    case StretchToFit:
+        return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    case CenterNoResize:
+        break;
+    }
+    return centerOnCanvas(picture, w, h, Qt::black);
+}
+
+static const ResizeMode AllModes[] = { FitBoth, FitHorizontally, FitVertically, StretchToFit, CenterNoResize };
+
 class TestFrameGeometry : public QObject
 {
     Q_OBJECT
@@ -92,6 +135,95 @@ private slots:
         for (int y = 0; y < 68; ++y)
             for (int x = 0; x < 244; ++x)
                 QCOMPARE(result.pixel(x, y), source.pixel(firstKept.x() + x, firstKept.y() + y));
+    }
+
+    // Every mode gives the pixels the whole scale gave: frames of every day shape, and pictures
+    // so long across that only the part the canvas shows is scaled, at sizes where the whole
+    // scale is still cheap enough to compare with.
+    void sameAsWholeScale_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QImage::Format>("format");
+        const QSize everyday[] = { { 320, 240 }, { 640, 480 }, { 1920, 1080 }, { 1080, 1920 }, { 244, 68 },
+                                   { 40, 20 },   { 100, 400 }, { 7, 5 },       { 1, 1 },      { 3, 1000 } };
+        const QSize frames[] = { { 244, 68 }, { 255, 255 }, { 16, 16 }, { 1, 1 }, { 100, 1 } };
+        for (const QSize &picture : everyday)
+            for (const QSize &frame : frames)
+                QTest::addRow("%dx%d onto %dx%d", picture.width(), picture.height(), frame.width(), frame.height())
+                    << picture << frame << QImage::Format_RGB32;
+        // A grey frame file decodes to another format, which the scaler treats its own way.
+        QTest::newRow("grey 320x240 onto 244x68") << QSize(320, 240) << QSize(244, 68) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 100x400 onto 244x68") << QSize(100, 400) << QSize(244, 68) << QImage::Format_Grayscale8;
+        // Scaled across to 65,536 lines or more; the step through the source is a fraction
+        // in most, whose rounding the part must repeat exactly.
+        QTest::newRow("1x2000 onto 40x68") << QSize(1, 2000) << QSize(40, 68) << QImage::Format_RGB32;
+        QTest::newRow("1x4000 onto 40x68") << QSize(1, 4000) << QSize(40, 68) << QImage::Format_RGB32;
+        QTest::newRow("4000x1 onto 68x40") << QSize(4000, 1) << QSize(68, 40) << QImage::Format_RGB32;
+        QTest::newRow("1x6000 onto 23x255") << QSize(1, 6000) << QSize(23, 255) << QImage::Format_RGB32;
+        QTest::newRow("6000x1 onto 255x23") << QSize(6000, 1) << QSize(255, 23) << QImage::Format_RGB32;
+        QTest::newRow("1x6000 onto 23x1") << QSize(1, 6000) << QSize(23, 1) << QImage::Format_RGB32;
+        QTest::newRow("2x40000 onto 7x68") << QSize(2, 40000) << QSize(7, 68) << QImage::Format_RGB32;
+        QTest::newRow("40000x2 onto 244x7") << QSize(40000, 2) << QSize(244, 7) << QImage::Format_RGB32;
+        QTest::newRow("3x60000 onto 10x100") << QSize(3, 60000) << QSize(10, 100) << QImage::Format_RGB32;
+        QTest::newRow("60000x5 onto 129x16") << QSize(60000, 5) << QSize(129, 16) << QImage::Format_RGB32;
+        QTest::newRow("1x65000 onto 3x68") << QSize(1, 65000) << QSize(3, 68) << QImage::Format_RGB32;
+        QTest::newRow("65000x1 onto 244x3") << QSize(65000, 1) << QSize(244, 3) << QImage::Format_RGB32;
+    }
+    void sameAsWholeScale()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, frame);
+        QFETCH(QImage::Format, format);
+        const QImage source = noisePicture(picture.width(), picture.height()).convertToFormat(format);
+        for (ResizeMode mode : AllModes) {
+            const QImage fitted = fitFrame(source, frame.width(), frame.height(), mode);
+            QCOMPARE(fitted.size(), frame);
+            QCOMPARE(fitted.format(), QImage::Format_RGB32);
+            const QImage whole = fittedWhole(source, frame.width(), frame.height(), mode);
+            if (fitted != whole)
+                QFAIL(qPrintable(QStringLiteral("mode %1 differs").arg(int(mode))));
+        }
+    }
+
+    // One pixel wide or high and 65,000 long: whole, such a picture scaled to the canvas's width
+    // (or height) would take gigabytes. Every mode makes the frame, with the picture on it.
+    void extremeShapes_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("1x65000 onto 244x68") << QSize(1, 65000) << QSize(244, 68);
+        QTest::newRow("65000x1 onto 244x68") << QSize(65000, 1) << QSize(244, 68);
+        QTest::newRow("1x65000 onto 255x255") << QSize(1, 65000) << QSize(255, 255);
+        QTest::newRow("65000x1 onto 255x255") << QSize(65000, 1) << QSize(255, 255);
+    }
+    void extremeShapes()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, frame);
+        QImage white(picture, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        for (ResizeMode mode : AllModes) {
+            const QImage fitted = fitFrame(white, frame.width(), frame.height(), mode);
+            QCOMPARE(fitted.size(), frame);
+            bool blackOutside = false;
+            const QRect area = brightArea(fitted, &blackOutside);
+            QVERIFY2(!area.isEmpty(), qPrintable(QStringLiteral("mode %1 lost the picture").arg(int(mode))));
+            QVERIFY(blackOutside);
+        }
+        // Fitted to the long side, the picture is thinner than a line: it shows as one line.
+        const bool tall = picture.height() > picture.width();
+        bool blackOutside = false;
+        const QImage line = fitFrame(white, frame.width(), frame.height(), tall ? FitVertically : FitHorizontally);
+        QCOMPARE(brightArea(line, &blackOutside),
+                 tall ? QRect((frame.width() - 1) / 2, 0, 1, frame.height()) : QRect(0, (frame.height() - 1) / 2, frame.width(), 1));
+    }
+
+    // A picture that could not be made is no frame: never a black canvas passed off as one.
+    void nullPicture()
+    {
+        for (ResizeMode mode : AllModes)
+            QVERIFY(fitFrame(QImage(), 244, 68, mode).isNull());
     }
 
     void rotate_data()

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -602,6 +604,100 @@ private slots:
             const int grey = int(quint8(frame[mark.at.y() * size.width() + mark.at.x()]));
             QVERIFY2(qAbs(grey - mark.grey) <= 8, qPrintable(QStringLiteral("(%1, %2): %3 for %4")
                                                                   .arg(mark.at.x()).arg(mark.at.y()).arg(grey).arg(mark.grey)));
+        }
+    }
+
+    // Frames of one pixel by 65,000, whole scaled to the frame's width (or height), would take
+    // gigabytes; every mode makes them, with the picture on them, and the run ends well.
+    void extremeFrames_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("fit both") << int(reelsmith::FitBoth);
+        QTest::newRow("fit horizontally") << int(reelsmith::FitHorizontally);
+        QTest::newRow("fit vertically") << int(reelsmith::FitVertically);
+        QTest::newRow("stretch to fit") << int(reelsmith::StretchToFit);
+        QTest::newRow("centre without resizing") << int(reelsmith::CenterNoResize);
+    }
+    void extremeFrames()
+    {
+        QFETCH(int, mode);
+        framesFolder = path(QStringLiteral("extreme"));
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        const QSize shapes[] = { { 1, 65000 }, { 65000, 1 } };
+        for (int k = 0; k < 2; ++k) {
+            QImage picture(shapes[k], QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QVERIFY(picture.save(reelsmith::frameFilePath(framesFolder, 1, k + 1), "JPEG", 98));
+        }
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        child<QComboBox>("resizeAlignCB")->setCurrentIndex(mode);
+        const QString output = path(QStringLiteral("extreme.hvm"));
+        convert(QString(), output);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        const HvmTestFile read = readHvm(readAll(output));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 2);
+        for (const QByteArray &frame : read.frames) {
+            QCOMPARE(frame.size(), 244 * 68);
+            QVERIFY(std::any_of(frame.begin(), frame.end(), [](char b) { return quint8(b) > 128; }));
+        }
+    }
+
+    // A frame that can not be made, whether its file claims a size beyond any memory or its fit
+    // runs out of memory, is an unreadable frame: said, and never written black as if all went well.
+    void frameNotMade_data()
+    {
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<bool>("hugeHeader");
+        QTest::newRow("huge header, second frame") << 2 << true;
+        QTest::newRow("fit out of memory, second frame") << 2 << false;
+        QTest::newRow("fit out of memory, first frame") << 1 << false;
+    }
+    void frameNotMade()
+    {
+        QFETCH(int, bad);
+        QFETCH(bool, hugeHeader);
+        framesFolder = path(QStringLiteral("notmade"));
+        QVERIFY(QDir(framesFolder).removeRecursively());
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        for (int n = 1; n <= 3; ++n) {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(quadrants(40, 20).save(&buffer, "JPEG", 98));
+            if (hugeHeader && n == bad) {
+                // The frame's header says 65000 x 65000 pixels.
+                const int sof = int(jpeg.indexOf("\xFF\xC0"));
+                QVERIFY(sof > 0);
+                jpeg.replace(sof + 5, 4, QByteArray("\xFD\xE8\xFD\xE8", 4));
+            }
+            QFile f(reelsmith::frameFilePath(framesFolder, 1, n));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(jpeg), jpeg.size());
+        }
+        const QString badPath = reelsmith::frameFilePath(framesFolder, 1, bad);
+        int fitted = 0;
+        if (!hugeHeader)
+            window->fit = [&](const QImage &picture, int w, int h, reelsmith::ResizeMode mode) {
+                return ++fitted == bad ? QImage() : reelsmith::fitFrame(picture, w, h, mode);
+            };
+        const QString output = path(QStringLiteral("notmade.hvm"));
+        QFile::remove(output);
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        convert(QString(), output);
+
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].text.contains(badPath), qPrintable(warnings[0].text));
+        QVERIFY(!statusText().contains(QStringLiteral("Finished conversion.")));
+        QVERIFY(!statusText().contains(QStringLiteral("Processing image: ") + badPath));
+        if (bad == 1) {
+            QVERIFY(warnings[0].text.contains(QStringLiteral("no video file was written")));
+            QVERIFY(!QFileInfo::exists(output));
+        } else {
+            const HvmTestFile read = readHvm(readAll(output));
+            QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+            QCOMPARE(read.frames.size(), bad - 1);
         }
     }
 
