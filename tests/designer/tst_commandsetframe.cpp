@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -52,6 +53,29 @@ QStringList operations(const SimModule &sim)
             ops << QString("command %1 %2").arg(frame.command).arg(QString(d.toHex()));
     }
     return ops;
+}
+
+// How long the user takes to answer the upload confirmation: a pause that no exchange with
+// the simulated module comes near.
+constexpr int SlowConfirmationMs = 1200;
+// Most a reply may come after its request in these tests, on a busy machine too.
+constexpr int MaxReplyMs = 500;
+
+// Milliseconds from one "hh:mm:ss.zzz" time of day to a later one, across midnight too.
+int msBetween(const QString &earlier, const QString &later)
+{
+    const QString format = QStringLiteral("hh:mm:ss.zzz");
+    const int from = QTime::fromString(earlier, format).msecsSinceStartOfDay();
+    const int to = QTime::fromString(later, format).msecsSinceStartOfDay();
+    return (to - from + 86400000) % 86400000;
+}
+
+// Milliseconds of a "since last" cell: "15ms" or "1.504s".
+int sinceMs(const QString &text)
+{
+    if (text.endsWith(QLatin1String("ms")))
+        return text.chopped(2).toInt();
+    return qRound(text.chopped(1).toDouble() * 1000);
 }
 
 QStringList withoutPings(QStringList ops)
@@ -257,6 +281,59 @@ private slots:
         QTRY_VERIFY(logTable->updatesEnabled());
         QVERIFY(!saveScreenshot(frame->findChild<PacketLogDialog *>(), "designer_packetlogdialog").isEmpty());
         QVERIFY(!saveScreenshot(frame, "designer_commandsetframe").isEmpty());
+    }
+
+    // A row is written after its packet, a reply only once the next request is on the line:
+    // each keeps the time its packet went or came. The reply to the second storage query comes
+    // at once and shows so, in the table and the log file alike, although the user takes his
+    // time over the confirmation that follows it.
+    void rowsShowWhenTheirPacketsWent()
+    {
+        QVERIFY(writeFile(flash + "/one.bin", pattern(10, 1)));
+        QVERIFY(connectToModule());
+        auto *log = frame->findChild<PacketLogDialog *>();
+        const QString logPath = root->filePath("packets.csv");
+        log->findChild<QLineEdit *>("fileNameLE")->setText(logPath);
+        log->findChild<QCheckBox *>("fileLogEnableCB")->click();
+        QVERIFY(log->findChild<QCheckBox *>("fileLogEnableCB")->isChecked());
+        frame->confirmUpload
+            = [](const QString &, const QString &, const StorageInfo &, const StorageInfo &) {
+                  QTest::qWait(SlowConfirmationMs);
+                  return true;
+              };
+        button("uploadFilesPB")->click();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+
+        // Newest row first: the second query, its reply, then the clear request.
+        auto *table = log->findChild<QTableWidget *>("packetFlowTW");
+        auto cell = [table](int row, int column) {
+            QTableWidgetItem *item = table->item(row, column);
+            return item ? item->text() : QString();
+        };
+        int query = table->rowCount() - 1;
+        while (query >= 0 && !(cell(query, 2) == "outgoing" && cell(query, 6) == "\\007\\001"))
+            --query;
+        QVERIFY(query >= 2);
+        QCOMPARE(cell(query - 1, 3), QStringLiteral("39 (ack)"));
+        QCOMPARE(cell(query - 2, 3), QStringLiteral("6"));
+        const int replyMs = msBetween(cell(query, 0), cell(query - 1, 0));
+        QVERIFY2(replyMs < MaxReplyMs, qPrintable(cell(query, 0) + " " + cell(query - 1, 0)));
+        QVERIFY2(sinceMs(cell(query - 1, 1)) < MaxReplyMs, qPrintable(cell(query - 1, 1)));
+        QVERIFY2(sinceMs(cell(query - 2, 1)) >= SlowConfirmationMs, qPrintable(cell(query - 2, 1)));
+
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        int line = 0;
+        while (line < lines.size()
+            && !(lines[line].contains(";OUT;COMMAND;39;2;") && lines[line].endsWith(";\\007\\001")))
+            ++line;
+        QVERIFY(line + 2 < lines.size());
+        QVERIFY2(lines[line + 1].contains(";IN;REPLY;103;"), qPrintable(lines[line + 1]));
+        QVERIFY2(lines[line + 2].contains(";OUT;COMMAND;6;"), qPrintable(lines[line + 2]));
+        QCOMPARE(lines[line + 1].left(12), cell(query - 1, 0));
+        QVERIFY2(msBetween(lines[line].left(12), lines[line + 1].left(12)) < MaxReplyMs,
+            qPrintable(lines[line] + '\n' + lines[line + 1]));
     }
 
     // Each failure stops the upload, closes a module file that may be open, skips "b:" and
