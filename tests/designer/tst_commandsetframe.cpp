@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <time.h>
+
 #include "commandsetcreationframe.h"
 #include "commandsetgenerator.h"
 #include "packetlogdialog.h"
@@ -76,6 +78,17 @@ int sinceMs(const QString &text)
     if (text.endsWith(QLatin1String("ms")))
         return text.chopped(2).toInt();
     return qRound(text.chopped(1).toDouble() * 1000);
+}
+
+// CPU time a job may use once the application quits: far below the core's worth of a
+// request's time limit that a wait turning without sleeping takes.
+constexpr qint64 MaxQuitCpuNs = 300 * 1000 * 1000;
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 QStringList withoutPings(QStringList ops)
@@ -761,6 +774,48 @@ private slots:
             button("uploadFilesPB")->click();
         presser.stop();
         QTRY_COMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+        QCOMPARE(sim->frameCount(command), 1);
+        QCOMPARE(withoutPings(operations(*sim)).size(), command == 1 ? 0 : 1);
+        QVERIFY(confirmed.isEmpty());
+        QCOMPARE(version()->text() == QLatin1String("N/A"), command == 1);
+    }
+
+    // The application quitting while a request waits outside a send or upload (the window
+    // closed then) ends the wait at once, and nothing more goes to the module.
+    void quitEndsTheWait_data()
+    {
+        QTest::addColumn<uint8_t>("command");
+        QTest::newRow("version request") << uint8_t(1);
+        QTest::newRow("storage query") << uint8_t(0x27);
+    }
+    void quitEndsTheWait()
+    {
+        QFETCH(uint8_t, command);
+        QVERIFY(writeFile(flash + "/one.bin", pattern(10, 1)));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        sim->setHandler(command, [](const SimFrame &, QList<QByteArray> &) {});
+        QTimer quitter;
+        connect(&quitter, &QTimer::timeout, this, [&] {
+            if (frame->isBusy() && sim->frameCount(command) > 0)
+                QCoreApplication::exit();
+        });
+        quitter.start(10);
+        qint64 cpuNs = -1;
+        QTimer::singleShot(0, frame, [&] {
+            const qint64 start = threadCpuNs();
+            if (command == 1)
+                frame->refreshModuleInfo();
+            else
+                button("uploadFilesPB")->click();
+            cpuNs = threadCpuNs() - start;
+        });
+        // As the application's own loop: its end leaves the event loops of later tests working.
+        QCoreApplication::exec();
+        quitter.stop();
+
+        QVERIFY2(cpuNs >= 0 && cpuNs < MaxQuitCpuNs, qPrintable(QString::number(cpuNs)));
+        QVERIFY(!frame->isBusy());
         QCOMPARE(sim->frameCount(command), 1);
         QCOMPARE(withoutPings(operations(*sim)).size(), command == 1 ? 0 : 1);
         QVERIFY(confirmed.isEmpty());
