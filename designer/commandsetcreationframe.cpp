@@ -15,6 +15,7 @@
 #include "datafiles.h"
 #include "hvpacketinterface.h"
 #include "moduleversion.h"
+#include "packetclock.h"
 #include "packetlogdialog.h"
 #include "packetlogframe.h"
 #include "ui_commandsetcreationframe.h"
@@ -380,12 +381,13 @@ void CommandSetCreationFrame::onPacketReady(qulonglong)
     if (!packetInterface)
         return;
     hvPacket_t packet;
-    while (packetInterface && packetInterface->getPacket(&packet)) {
+    qint64 receivedNs = 0;
+    while (packetInterface && packetInterface->getPacket(&packet, &receivedNs)) {
         if (pingTest)
             pingTest->recievedPacket(packet);
         if (packetLog) {
             logWaitingRows();
-            packetLog->logPacket(true, &packet, false);
+            packetLog->logPacket(true, &packet, false, receivedNs);
         }
     }
 }
@@ -425,16 +427,21 @@ int CommandSetCreationFrame::request(hvPacket_t *packet, hvPacket_t *reply)
     waitingRequest = packet;
     if (!waitingRowsTimer->isActive())
         waitingRowsTimer->start();
-    const int result = packetInterface->sendAndWait(packet, reply, RequestTimeoutMs);
+    // The request goes out as the call begins; the reply's time is counted from there.
+    const qint64 sentNs = packetClockNs();
+    waitingRequestNs = sentNs;
+    quint64 replyUs = 0;
+    const int result = packetInterface->sendAndWait(packet, reply, RequestTimeoutMs, &replyUs);
     unanswered = result == hvPacketInterface::Timeout ? unanswered + 1 : 0;
     const bool requestLogged = !waitingRequest;
     waitingRequest = nullptr;
     logWaitingRows();
     if (packetLog && !requestLogged)
-        packetLog->logPacket(false, packet, result == hvPacketInterface::WriteFailed);
+        packetLog->logPacket(false, packet, result == hvPacketInterface::WriteFailed, sentNs);
     // The reply's row waits for the next request's wait, or for the end of the job.
     if (result == hvPacketInterface::Reply || result == hvPacketInterface::ErrorReply) {
         waitingReply = *reply;
+        waitingReplyNs = sentNs + qint64(replyUs) * 1000;
         waitingReplyIsError = result == hvPacketInterface::ErrorReply;
         replyWaiting = true;
     }
@@ -446,13 +453,13 @@ void CommandSetCreationFrame::logWaitingRows()
     if (replyWaiting) {
         replyWaiting = false;
         if (packetLog)
-            packetLog->logPacket(true, &waitingReply, waitingReplyIsError);
+            packetLog->logPacket(true, &waitingReply, waitingReplyIsError, waitingReplyNs);
     }
     if (waitingRequest) {
         hvPacket_t *sent = waitingRequest;
         waitingRequest = nullptr;
         if (packetLog)
-            packetLog->logPacket(false, sent, false);
+            packetLog->logPacket(false, sent, false, waitingRequestNs);
     }
 }
 

@@ -144,9 +144,12 @@ private:
     QString stopRequest;
     bool windowClosed = false;
     // Rows not yet in the packet log: the request on the line (set while its wait runs) and
-    // the last reply, logged before anything else is and at the latest at the end of the job.
+    // the last reply, logged before anything else is and at the latest at the end of the job,
+    // each at the packet clock's reading of when it went or came.
     hvPacket_t *waitingRequest = nullptr;
+    qint64 waitingRequestNs = 0;
     hvPacket_t waitingReply;
+    qint64 waitingReplyNs = 0;
     bool waitingReplyIsError = false;
     bool replyWaiting = false;
     // What a long job disabled, enabled again at its end.

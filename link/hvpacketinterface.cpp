@@ -1,14 +1,15 @@
 #include "hvpacketinterface.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <cstring>
 
+#include <poll.h>
 #include <sys/eventfd.h>
 
+#include "packetclock.h"
 #include "serialdrain.h"
 
 hvPacketInterface::hvPacketInterface(QObject *parent, const QString &portName, int baud, Edition edition)
@@ -53,7 +54,7 @@ bool hvPacketInterface::openPort(const QString &name, int baud)
         port = nullptr;
         return false;
     }
-    queue = new QList<hvPacket_t>;
+    queue = new QList<Received>;
 
     connect(port, &QSerialPort::readyRead, this, &hvPacketInterface::onSerialDataReady);
     connect(port, &QSerialPort::errorOccurred, this, &hvPacketInterface::onSerialError, Qt::QueuedConnection);
@@ -95,11 +96,14 @@ bool hvPacketInterface::writeRaw(const uint8_t *bytes, int length)
     return port->write(reinterpret_cast<const char *>(bytes), length) == length;
 }
 
-bool hvPacketInterface::getPacket(hvPacket_t *out)
+bool hvPacketInterface::getPacket(hvPacket_t *out, qint64 *receivedNs)
 {
     if (!queue || queue->isEmpty())
         return false;
-    *out = queue->takeFirst();
+    const Received first = queue->takeFirst();
+    *out = first.packet;
+    if (receivedNs)
+        *receivedNs = first.receivedNs;
     return true;
 }
 
@@ -151,18 +155,30 @@ void hvPacketInterface::onSerialDataReady()
     char byte;
     while (port->read(&byte, 1) == 1)
         ringBufferPush(ring, uint8_t(byte));
+    const qint64 receivedNs = packetClockNs();
 
     hvPacket_t packet;
     bool parsed = false;
     while (parseReceived(ring, &packet)) {
-        queue->append(packet);
+        queue->append({ packet, receivedNs });
         parsed = true;
     }
 
     if (!busy)
         deliverQueued();
-    else if (parsed && waitLoop)
-        waitLoop->quit();
+    else if (parsed)
+        wakeWait();
+}
+
+void hvPacketInterface::readAvailable()
+{
+    if (!port)
+        return;
+    // Asked only when something is there: the port's own wait reports finding nothing as an
+    // error of the port.
+    pollfd input = { int(port->handle()), POLLIN, 0 };
+    if (::poll(&input, 1, 0) == 1 && (input.revents & POLLIN))
+        port->waitForReadyRead(0);
 }
 
 void hvPacketInterface::deliverQueued()
@@ -174,7 +190,7 @@ void hvPacketInterface::deliverQueued()
         return;
     // A receiver may close the port (and so drop the queue) while this loop runs.
     while (queue && !queue->isEmpty()) {
-        const hvPacket_t next = queue->takeFirst();
+        const hvPacket_t next = queue->takeFirst().packet;
         emit recievedPacket(next);
     }
 }
@@ -220,6 +236,12 @@ bool hvPacketInterface::parseReceived(RingBuffer *ring, hvPacket_t *out)
 void hvPacketInterface::abortWait()
 {
     waitAborted = true;
+    wakeWait();
+}
+
+void hvPacketInterface::wakeWait()
+{
+    waitWoken = true;
     if (waitLoop)
         waitLoop->quit();
 }
@@ -243,8 +265,7 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
         return WriteFailed;
     busy = true;
     waitAborted = false;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 startNs = packetClockNs();
     if (!transmitPacket(packet)) {
         busy = false;
         return WriteFailed;
@@ -260,12 +281,13 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
     QTimer limit;
     limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&limit, &QTimer::timeout, this, &hvPacketInterface::wakeWait);
     waitLoop = &loop;
 
     hvPacket_t local;
     hvPacket_t *answer = reply ? reply : &local;
     int result = Timeout;
+    bool quitting = false;
     for (;;) {
         if (waitAborted) {
             result = PortClosed;
@@ -273,11 +295,12 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
         }
         bool matched = false;
         for (int i = 0; i < queue->size(); ++i) {
-            *answer = queue->at(i);
-            if (packetCode(answer->command) != code)
+            const Received &queued = queue->at(i);
+            if (packetCode(queued.packet.command) != code)
                 continue;
+            *answer = queued.packet;
             if (replyTimeUs)
-                *replyTimeUs = quint64(timer.nsecsElapsed() / 1000);
+                *replyTimeUs = quint64(qMax<qint64>(0, queued.receivedNs - startNs) / 1000);
             queue->removeAt(i);
             switch (packetClass(answer->command)) {
             case HV_CLASS_REPLY:
@@ -293,17 +316,36 @@ int hvPacketInterface::sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int ti
             matched = true;
             break;
         }
-        const qint64 left = timeoutMs + 1 - timer.elapsed();
-        if (matched || left <= 0)
+        if (matched)
+            break;
+        if (quitting) {
+            result = PortClosed;
+            break;
+        }
+        const qint64 left = timeoutMs + 1 - (packetClockNs() - startNs) / 1000000;
+        if (left <= 0)
             break;
         if (!limit.isActive())
             limit.start(int(left));
+        waitWoken = false;
         loop.exec();
+        // Once the application exits, every event loop returns at once and the port is read no
+        // more: what it holds now is the last chance for the answer.
+        if (!waitWoken) {
+            quitting = true;
+            readAvailable();
+        }
     }
     waitLoop = nullptr;
     busy = false;
     if (deletePending) {
         deleteLater();
+        return result;
+    }
+    // No answer can come to a program that is going away: the next request fails at once
+    // instead of going out unheard.
+    if (quitting) {
+        closePort();
         return result;
     }
     // Packets that arrived during the wait go out as soon as control is back in the event loop.

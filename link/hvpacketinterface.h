@@ -25,7 +25,7 @@ public:
 
     // WriteFailed also answers a call made while another sendAndWait waits: nothing is sent.
     // PortClosed: the port closed or reported an error, or the interface was scheduled for
-    // deletion, during the wait.
+    // deletion, during the wait; or the application began to quit, which closes the port.
     enum SendResult { Reply = 0, WriteFailed = 1, ErrorReply = 2, Report = 3, Timeout = 4, PortClosed = 5 };
 
     static constexpr uint32_t RingSize = 1048576;
@@ -41,8 +41,10 @@ public:
     bool transmitPacket(hvPacket_t *packet);
     bool writeRaw(const uint8_t *bytes, int length);
     // Serves events while it waits; delete the interface only by deleteLater while a wait may run.
+    // replyTimeUs gets the time from the call to the moment the answer was read from the port.
     int sendAndWait(hvPacket_t *packet, hvPacket_t *reply, int timeoutMs, quint64 *replyTimeUs = nullptr);
-    bool getPacket(hvPacket_t *out);
+    // receivedNs gets the packet clock's reading (packetClockNs) when the packet was read.
+    bool getPacket(hvPacket_t *out, qint64 *receivedNs = nullptr);
     // Waits, for the bytes' time on the line and a margin, until every byte written has left
     // the program; on failure the bytes still waiting are dropped and their count stored in
     // unsent (serialDrain). False at once while the port is closed.
@@ -78,7 +80,16 @@ private slots:
     void deliverQueued();
 
 private:
+    struct Received
+    {
+        hvPacket_t packet;
+        qint64 receivedNs;
+    };
+
     void abortWait();
+    void wakeWait();
+    // Reads what the port holds now, without waiting for more.
+    void readAvailable();
 
     QString portName;
     int baud;
@@ -89,9 +100,12 @@ private:
     bool deletePending = false;
     // The event loop a wait sleeps in; null while none waits.
     QEventLoop *waitLoop = nullptr;
+    // Set when this interface ends the wait's loop; a loop that ends otherwise was ended by the
+    // application's exit.
+    bool waitWoken = false;
     QSerialPort *port = nullptr;
     RingBuffer *ring = nullptr;
-    QList<hvPacket_t> *queue = nullptr;
+    QList<Received> *queue = nullptr;
     Edition edition;
     // The lent port's descriptor and the one that interrupts the borrower's wait: both -1 while
     // the port is not lent. The borrower writes under lendLock, so taking the port back waits

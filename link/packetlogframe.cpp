@@ -8,6 +8,7 @@
 
 #include <limits>
 
+#include "packetclock.h"
 #include "packetlogformat.h"
 #include "packetlogitem.h"
 #include "ui_packetlogframe.h"
@@ -21,21 +22,21 @@ constexpr int DataColumn = PacketLogItem::DataColumn;
 // would otherwise spend waiting.
 constexpr int RepaintIntervalMs = 100;
 
-// The time of day on the wall clock in milliseconds. Asking for the local time checks the time
-// zone file on every call, so the zone's offset is asked once a second: zones change offset on
-// whole seconds.
-int wallClockMs()
+// The time of day on the wall clock, in milliseconds, of a reading of the packet clock. Asking
+// for the local time checks the time zone file on every call, so the zone's offset is asked once
+// a second: zones change offset on whole seconds.
+int wallClockMs(qint64 clockNs)
 {
     static qint64 offsetSecond = std::numeric_limits<qint64>::min();
     static qint64 offsetMs = 0;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 second = now >= 0 ? now / 1000 : (now - 999) / 1000;
+    const qint64 at = QDateTime::currentMSecsSinceEpoch() - (packetClockNs() - clockNs) / 1000000;
+    const qint64 second = at >= 0 ? at / 1000 : (at - 999) / 1000;
     if (second != offsetSecond) {
         offsetSecond = second;
-        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc()) * 1000;
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(at).offsetFromUtc()) * 1000;
     }
     constexpr qint64 DayMs = 86400000;
-    return int(((now + offsetMs) % DayMs + DayMs) % DayMs);
+    return int(((at + offsetMs) % DayMs + DayMs) % DayMs);
 }
 
 } // namespace
@@ -94,7 +95,7 @@ void PacketLogFrame::clearLog()
     table->setHorizontalHeaderLabels(
         { tr("time"), tr("since last"), tr("direction"), tr("type"), tr("length"), tr("CRC16"), tr("data") });
     table->horizontalHeader()->show();
-    packetClock.start();
+    clearedNs = packetClockNs();
     previousReading = 0;
 }
 
@@ -105,11 +106,16 @@ void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet)
 
 void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet, bool sendError)
 {
+    logPacket(incoming, packet, sendError, packetClockNs());
+}
+
+void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet, bool sendError, qint64 sentOrReceivedNs)
+{
     if (!isEnabled() || !packet)
         return;
     const bool failed = !incoming && sendError;
-    const int timeOfDayMs = wallClockMs();
-    addLogRow(incoming, packet, failed, timeOfDayMs);
+    const int timeOfDayMs = wallClockMs(sentOrReceivedNs);
+    addLogRow(incoming, packet, failed, sentOrReceivedNs, timeOfDayMs);
     writeLogLine(incoming, packet, failed, timeOfDayMs);
 }
 
@@ -126,21 +132,22 @@ bool PacketLogFrame::rowWanted(bool incoming, uint8_t code) const
     return ui->filterReportsCB->isChecked();
 }
 
-qint64 PacketLogFrame::sinceLast()
+qint64 PacketLogFrame::sinceLast(qint64 clockNs)
 {
     if (edition == Designer) {
-        const qint32 reading = qint32(packetClock.elapsed());
+        const qint32 reading = qint32((clockNs - clearedNs) / 1000000);
         const qint32 difference = reading - qint32(previousReading);
         previousReading = reading;
         return difference;
     }
-    const qint64 reading = packetClock.nsecsElapsed();
+    const qint64 reading = clockNs - clearedNs;
     const qint64 difference = reading - previousReading;
     previousReading = reading;
     return difference;
 }
 
-void PacketLogFrame::addLogRow(bool incoming, const hvPacket_t *packet, bool sendError, int timeOfDayMs)
+void PacketLogFrame::addLogRow(
+    bool incoming, const hvPacket_t *packet, bool sendError, qint64 clockNs, int timeOfDayMs)
 {
     if (!rowWanted(incoming, packet->command))
         return;
@@ -150,7 +157,7 @@ void PacketLogFrame::addLogRow(bool incoming, const hvPacket_t *packet, bool sen
     row->sendError = sendError;
     row->dataFormat = ui->dataDisplayCB->currentIndex();
     row->timeOfDayMs = timeOfDayMs;
-    row->sinceLast = sinceLast();
+    row->sinceLast = sinceLast(clockNs);
     row->sinceInMs = edition == Designer;
     addItemRow(std::move(row));
 }

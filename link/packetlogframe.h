@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QTableWidgetItem>
@@ -46,6 +45,10 @@ public:
     std::function<void(const QString &text)> showInformation;
     std::function<QString()> askSaveFileName;
 
+    // Logs a packet that was sent or received at sentOrReceivedNs on the packet clock
+    // (packetClockNs), however much later the row is made; the slots log at the current time.
+    void logPacket(bool incoming, hvPacket_t *packet, bool sendError, qint64 sentOrReceivedNs);
+
 public slots:
     void clearLog();
     void logPacket(bool incoming, hvPacket_t *packet, bool sendError);
@@ -58,13 +61,13 @@ private slots:
     void on_fileLogSelectPB_clicked();
 
 private:
-    void addLogRow(bool incoming, const hvPacket_t *packet, bool sendError, int timeOfDayMs);
+    void addLogRow(bool incoming, const hvPacket_t *packet, bool sendError, qint64 clockNs, int timeOfDayMs);
     void addItemRow(std::shared_ptr<const PacketLogRow> row);
     void writeLogLine(bool incoming, const hvPacket_t *packet, bool sendError, int timeOfDayMs);
     bool rowWanted(bool incoming, uint8_t code) const;
     // The clock difference to the packet before: nanoseconds, whole milliseconds in the
     // designer's edition.
-    qint64 sinceLast();
+    qint64 sinceLast(qint64 clockNs);
     void beginRow();
     void finishRow();
     void setFileLogOff();
@@ -72,7 +75,8 @@ private:
 
     Ui::PacketLogFrame *ui;
     Edition edition;
-    QElapsedTimer packetClock;
+    // The packet clock's reading when the log was cleared.
+    qint64 clearedNs = 0;
     QFile logFile;
     qint64 previousReading = 0;
     bool headerPending = false;

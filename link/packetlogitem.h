@@ -8,7 +8,7 @@
 #include "hvpacket.h"
 
 // What one packet or raw-data row of the packet log shows, kept as the packet and the readings
-// taken when it was logged.
+// of when it was sent or received.
 struct PacketLogRow
 {
     enum Kind
@@ -23,7 +23,7 @@ struct PacketLogRow
     bool sendError = false;
     // The table's data format choice when the row was logged.
     int dataFormat = 0;
-    // Wall-clock time of day in milliseconds.
+    // Wall-clock time of day in milliseconds when the packet was sent or received.
     int timeOfDayMs = 0;
     // The clock difference to the row before: nanoseconds, or whole milliseconds when sinceInMs.
     qint64 sinceLast = 0;

@@ -3,9 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+
+#include <time.h>
 
 #include "commandsetcreationframe.h"
 #include "commandsetgenerator.h"
@@ -52,6 +55,40 @@ QStringList operations(const SimModule &sim)
             ops << QString("command %1 %2").arg(frame.command).arg(QString(d.toHex()));
     }
     return ops;
+}
+
+// How long the user takes to answer the upload confirmation: a pause that no exchange with
+// the simulated module comes near.
+constexpr int SlowConfirmationMs = 1200;
+// Most a reply may come after its request in these tests, on a busy machine too.
+constexpr int MaxReplyMs = 500;
+
+// Milliseconds from one "hh:mm:ss.zzz" time of day to a later one, across midnight too.
+int msBetween(const QString &earlier, const QString &later)
+{
+    const QString format = QStringLiteral("hh:mm:ss.zzz");
+    const int from = QTime::fromString(earlier, format).msecsSinceStartOfDay();
+    const int to = QTime::fromString(later, format).msecsSinceStartOfDay();
+    return (to - from + 86400000) % 86400000;
+}
+
+// Milliseconds of a "since last" cell: "15ms" or "1.504s".
+int sinceMs(const QString &text)
+{
+    if (text.endsWith(QLatin1String("ms")))
+        return text.chopped(2).toInt();
+    return qRound(text.chopped(1).toDouble() * 1000);
+}
+
+// CPU time a job may use once the application quits: far below the core's worth of a
+// request's time limit that a wait turning without sleeping takes.
+constexpr qint64 MaxQuitCpuNs = 300 * 1000 * 1000;
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 QStringList withoutPings(QStringList ops)
@@ -257,6 +294,59 @@ private slots:
         QTRY_VERIFY(logTable->updatesEnabled());
         QVERIFY(!saveScreenshot(frame->findChild<PacketLogDialog *>(), "designer_packetlogdialog").isEmpty());
         QVERIFY(!saveScreenshot(frame, "designer_commandsetframe").isEmpty());
+    }
+
+    // A row is written after its packet, a reply only once the next request is on the line:
+    // each keeps the time its packet went or came. The reply to the second storage query comes
+    // at once and shows so, in the table and the log file alike, although the user takes his
+    // time over the confirmation that follows it.
+    void rowsShowWhenTheirPacketsWent()
+    {
+        QVERIFY(writeFile(flash + "/one.bin", pattern(10, 1)));
+        QVERIFY(connectToModule());
+        auto *log = frame->findChild<PacketLogDialog *>();
+        const QString logPath = root->filePath("packets.csv");
+        log->findChild<QLineEdit *>("fileNameLE")->setText(logPath);
+        log->findChild<QCheckBox *>("fileLogEnableCB")->click();
+        QVERIFY(log->findChild<QCheckBox *>("fileLogEnableCB")->isChecked());
+        frame->confirmUpload
+            = [](const QString &, const QString &, const StorageInfo &, const StorageInfo &) {
+                  QTest::qWait(SlowConfirmationMs);
+                  return true;
+              };
+        button("uploadFilesPB")->click();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+
+        // Newest row first: the second query, its reply, then the clear request.
+        auto *table = log->findChild<QTableWidget *>("packetFlowTW");
+        auto cell = [table](int row, int column) {
+            QTableWidgetItem *item = table->item(row, column);
+            return item ? item->text() : QString();
+        };
+        int query = table->rowCount() - 1;
+        while (query >= 0 && !(cell(query, 2) == "outgoing" && cell(query, 6) == "\\007\\001"))
+            --query;
+        QVERIFY(query >= 2);
+        QCOMPARE(cell(query - 1, 3), QStringLiteral("39 (ack)"));
+        QCOMPARE(cell(query - 2, 3), QStringLiteral("6"));
+        const int replyMs = msBetween(cell(query, 0), cell(query - 1, 0));
+        QVERIFY2(replyMs < MaxReplyMs, qPrintable(cell(query, 0) + " " + cell(query - 1, 0)));
+        QVERIFY2(sinceMs(cell(query - 1, 1)) < MaxReplyMs, qPrintable(cell(query - 1, 1)));
+        QVERIFY2(sinceMs(cell(query - 2, 1)) >= SlowConfirmationMs, qPrintable(cell(query - 2, 1)));
+
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        int line = 0;
+        while (line < lines.size()
+            && !(lines[line].contains(";OUT;COMMAND;39;2;") && lines[line].endsWith(";\\007\\001")))
+            ++line;
+        QVERIFY(line + 2 < lines.size());
+        QVERIFY2(lines[line + 1].contains(";IN;REPLY;103;"), qPrintable(lines[line + 1]));
+        QVERIFY2(lines[line + 2].contains(";OUT;COMMAND;6;"), qPrintable(lines[line + 2]));
+        QCOMPARE(lines[line + 1].left(12), cell(query - 1, 0));
+        QVERIFY2(msBetween(lines[line].left(12), lines[line + 1].left(12)) < MaxReplyMs,
+            qPrintable(lines[line] + '\n' + lines[line + 1]));
     }
 
     // Each failure stops the upload, closes a module file that may be open, skips "b:" and
@@ -684,6 +774,48 @@ private slots:
             button("uploadFilesPB")->click();
         presser.stop();
         QTRY_COMPARE(connectButton()->text(), QStringLiteral("Connect To Module"));
+        QCOMPARE(sim->frameCount(command), 1);
+        QCOMPARE(withoutPings(operations(*sim)).size(), command == 1 ? 0 : 1);
+        QVERIFY(confirmed.isEmpty());
+        QCOMPARE(version()->text() == QLatin1String("N/A"), command == 1);
+    }
+
+    // The application quitting while a request waits outside a send or upload (the window
+    // closed then) ends the wait at once, and nothing more goes to the module.
+    void quitEndsTheWait_data()
+    {
+        QTest::addColumn<uint8_t>("command");
+        QTest::newRow("version request") << uint8_t(1);
+        QTest::newRow("storage query") << uint8_t(0x27);
+    }
+    void quitEndsTheWait()
+    {
+        QFETCH(uint8_t, command);
+        QVERIFY(writeFile(flash + "/one.bin", pattern(10, 1)));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        sim->setHandler(command, [](const SimFrame &, QList<QByteArray> &) {});
+        QTimer quitter;
+        connect(&quitter, &QTimer::timeout, this, [&] {
+            if (frame->isBusy() && sim->frameCount(command) > 0)
+                QCoreApplication::exit();
+        });
+        quitter.start(10);
+        qint64 cpuNs = -1;
+        QTimer::singleShot(0, frame, [&] {
+            const qint64 start = threadCpuNs();
+            if (command == 1)
+                frame->refreshModuleInfo();
+            else
+                button("uploadFilesPB")->click();
+            cpuNs = threadCpuNs() - start;
+        });
+        // As the application's own loop: its end leaves the event loops of later tests working.
+        QCoreApplication::exec();
+        quitter.stop();
+
+        QVERIFY2(cpuNs >= 0 && cpuNs < MaxQuitCpuNs, qPrintable(QString::number(cpuNs)));
+        QVERIFY(!frame->isBusy());
         QCOMPARE(sim->frameCount(command), 1);
         QCOMPARE(withoutPings(operations(*sim)).size(), command == 1 ? 0 : 1);
         QVERIFY(confirmed.isEmpty());

@@ -1,8 +1,26 @@
 #include <QtTest>
 
+#include <poll.h>
+#include <time.h>
+
 #include "hvpacketinterface.h"
 #include "simmodule.h"
 #include "testpackets.h"
+
+namespace {
+
+// CPU time a wait may use once the application quits: far below the core's worth of its
+// time limit that a loop turning without sleeping takes.
+constexpr qint64 MaxQuitCpuNs = 300 * 1000 * 1000;
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
 
 class TestPacketInterface : public QObject
 {
@@ -326,6 +344,55 @@ private slots:
 
         hvPacket_t version = makePacket(0x01);
         QCOMPARE(link.sendAndWait(&version, &reply, 2000), int(hvPacketInterface::Reply));
+    }
+
+    // Once the application exits, every event loop returns at once: the wait ends then,
+    // sleeping until it does, and still takes an answer that the port already holds. The port
+    // closes, so nothing more goes out unheard.
+    void quitEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("module silent") << false;
+        QTest::newRow("answer waiting in the port") << true;
+    }
+    void quitEndsTheWait()
+    {
+        QFETCH(bool, answered);
+        hvPacketInterface link(nullptr, sim->devicePath(), 115200, hvPacketInterface::Designer);
+        QVERIFY(link.openPort());
+        sim->setSilent(true);
+        const int fd = int(link.findChild<QSerialPort *>()->handle());
+        int result = -1;
+        qint64 cpuNs = -1;
+        hvPacket_t reply;
+        QTimer::singleShot(0, &link, [&] {
+            hvPacket_t ping = makePacket(0x00, "asked");
+            const qint64 start = threadCpuNs();
+            result = link.sendAndWait(&ping, &reply, 2000);
+            cpuNs = threadCpuNs() - start;
+        });
+        int answerInPort = 1;
+        QTimer::singleShot(50, &link, [&] {
+            if (answered) {
+                // The answer is in the port, but the event loop is held here and cannot read it.
+                sim->sendRaw(SimModule::frame(0x40, "answer"));
+                pollfd input = { fd, POLLIN, 0 };
+                answerInPort = ::poll(&input, 1, 5000);
+            }
+            QCoreApplication::exit();
+        });
+        // As the application's own loop: its end leaves the event loops of later tests working.
+        QCoreApplication::exec();
+
+        QCOMPARE(answerInPort, 1);
+        QCOMPARE(result, answered ? int(hvPacketInterface::Reply) : int(hvPacketInterface::PortClosed));
+        if (answered)
+            QCOMPARE(packetPayload(reply), QByteArray("answer"));
+        QVERIFY2(cpuNs >= 0 && cpuNs < MaxQuitCpuNs, qPrintable(QString::number(cpuNs)));
+        QVERIFY(!link.isOpen());
+        hvPacket_t next = makePacket(0x01);
+        QCOMPARE(link.sendAndWait(&next, nullptr, 2000), int(hvPacketInterface::WriteFailed));
+        QCOMPARE(sim->frameCount(0x01), 0);
     }
 
     void writeRawRefusesNegativeLengths()

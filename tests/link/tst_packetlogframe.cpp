@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "packetclock.h"
 #include "packetlogformat.h"
 #include "packetlogframe.h"
 #include "pngdump.h"
@@ -218,6 +219,45 @@ private slots:
                 continue; // midnight passed during the call
             QVERIFY2(before <= shown && shown <= after, qPrintable(cell(frame, 0, 0)));
         }
+    }
+
+    // Rows made after their packets show the packets' own times: the time of day, the
+    // difference between them and the file lines.
+    void rowsShowThePacketTimes_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("since");
+        QTest::newRow("console") << int(PacketLogFrame::Console) << "5.0ms";
+        QTest::newRow("designer") << int(PacketLogFrame::Designer) << "5ms";
+    }
+    void rowsShowThePacketTimes()
+    {
+        QFETCH(int, edition);
+        QFETCH(QString, since);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
+        QVERIFY(enableFileLog(frame, path).isEmpty());
+        hvPacket_t request = loggedPacket(0x01);
+        hvPacket_t reply = loggedPacket(0x41);
+        const qint64 secondNs = 1000 * 1000 * 1000;
+        const QTime before = QTime::currentTime();
+        const qint64 now = packetClockNs();
+        frame.logPacket(false, &request, false, now - 3 * secondNs);
+        frame.logPacket(true, &reply, false, now - 3 * secondNs + 5 * 1000 * 1000);
+        const QTime after = QTime::currentTime();
+
+        QCOMPARE(cell(frame, 0, 1), since);
+        const QTime shown = QTime::fromString(cell(frame, 1, 0), QStringLiteral("hh:mm:ss.zzz"));
+        QVERIFY2(shown.isValid(), qPrintable(cell(frame, 1, 0)));
+        const QTime earliest = before.addMSecs(-3001);
+        const QTime latest = after.addMSecs(-2999);
+        if (earliest <= latest) // no midnight in between
+            QVERIFY2(earliest <= shown && shown <= latest, qPrintable(cell(frame, 1, 0)));
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(1).left(12), cell(frame, 1, 0));
+        QCOMPARE(lines.at(2).left(12), cell(frame, 0, 0));
     }
 
     void debugReportRow()
