@@ -378,17 +378,22 @@ void CommandSetCreationFrame::sendPacket(hvPacket_t packet)
 
 void CommandSetCreationFrame::onPacketReady(qulonglong)
 {
-    if (!packetInterface)
-        return;
+    takeUnaskedPackets();
+}
+
+void CommandSetCreationFrame::takeUnaskedPackets()
+{
     hvPacket_t packet;
     qint64 receivedNs = 0;
     while (packetInterface && packetInterface->getPacket(&packet, &receivedNs)) {
         if (pingTest)
             pingTest->recievedPacket(packet);
-        if (packetLog) {
+        if (!packetLog)
+            continue;
+        // A packet that came before the reply still waiting for its row goes above it.
+        if (!replyWaiting || receivedNs >= waitingReplyNs)
             logWaitingRows();
-            packetLog->logPacket(true, &packet, false, receivedNs);
-        }
+        packetLog->logPacket(true, &packet, false, receivedNs);
     }
 }
 
@@ -445,6 +450,9 @@ int CommandSetCreationFrame::request(hvPacket_t *packet, hvPacket_t *reply)
         waitingReplyIsError = result == hvPacketInterface::ErrorReply;
         replyWaiting = true;
     }
+    // Packets that came unasked during the wait are logged now, in the order they came, not
+    // at the end of the job after every later row.
+    takeUnaskedPackets();
     return result;
 }
 

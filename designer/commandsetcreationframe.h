@@ -113,6 +113,8 @@ private:
     bool uploadFile(const QString &hostPath, const QString &modulePath, QString *failure);
     // Sends and waits by the frame's rule and logs request and reply; returns the result.
     int request(hvPacket_t *packet, hvPacket_t *reply);
+    // Hands the packets the module sent unasked to the ping test and the log.
+    void takeUnaskedPackets();
     int fileCommand(const QByteArray &data, hvPacket_t *reply);
     // The failure text with the reason the job must end, when it must.
     QString withStopReason(const QString &failure) const;

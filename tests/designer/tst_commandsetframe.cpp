@@ -80,6 +80,10 @@ int sinceMs(const QString &text)
     return qRound(text.chopped(1).toDouble() * 1000);
 }
 
+// Most time between two rows of one short test: a row older than the one before it counts
+// round the clock to nearly a day.
+constexpr int InOrderMs = 60000;
+
 // CPU time a job may use once the application quits: far below the core's worth of a
 // request's time limit that a wait turning without sleeping takes.
 constexpr qint64 MaxQuitCpuNs = 300 * 1000 * 1000;
@@ -347,6 +351,62 @@ private slots:
         QCOMPARE(lines[line + 1].left(12), cell(query - 1, 0));
         QVERIFY2(msBetween(lines[line].left(12), lines[line + 1].left(12)) < MaxReplyMs,
             qPrintable(lines[line] + '\n' + lines[line + 1]));
+    }
+
+    // Reports the module sends unasked during a job take their place among the rows by the time
+    // they came: every row's time follows the one below it, in the table and the file.
+    void unaskedPacketsInOrder()
+    {
+        QVERIFY(writeFile(flash + "/one.bin", pattern(300, 1)));
+        QVERIFY(connectToModule());
+        auto *log = frame->findChild<PacketLogDialog *>();
+        const QString logPath = root->filePath("packets.csv");
+        log->findChild<QLineEdit *>("fileNameLE")->setText(logPath);
+        log->findChild<QCheckBox *>("fileLogEnableCB")->click();
+        SimModule *module = sim.get();
+        sim->setHandler(0x27, [module](const SimFrame &request, QList<QByteArray> &out) {
+            const bool storageQuery = request.data.startsWith(char(7));
+            if (storageQuery)
+                out.append(SimModule::frame(0x80, QByteArray(1, char(1))));
+            module->fileStore().handle(request, out);
+            if (storageQuery)
+                out.append(SimModule::frame(0x80, QByteArray(1, char(2))));
+        });
+        frame->confirmUpload = [](const QString &, const QString &, const StorageInfo &, const StorageInfo &) {
+            QTest::qWait(SlowConfirmationMs);
+            return true;
+        };
+        button("uploadFilesPB")->click();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+
+        auto *table = log->findChild<QTableWidget *>("packetFlowTW");
+        int reports = 0;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem *time = table->item(row, 0);
+            const QTableWidgetItem *since = table->item(row, 1);
+            if (!time || !since || time->text().isEmpty())
+                continue;
+            QVERIFY2(!since->text().startsWith('-'), qPrintable(QString::number(row) + ": " + since->text()));
+            if (table->item(row, 3) && table->item(row, 3)->text().startsWith(QLatin1String("128")))
+                ++reports;
+            const QTableWidgetItem *below = row + 1 < table->rowCount() ? table->item(row + 1, 0) : nullptr;
+            if (below && !below->text().isEmpty())
+                QVERIFY2(msBetween(below->text(), time->text()) < InOrderMs,
+                    qPrintable(below->text() + " then " + time->text()));
+        }
+        QCOMPARE(reports, 4);
+
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString last;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+            if (line.size() < 12 || !line.at(2).isDigit())
+                continue;
+            if (!last.isEmpty())
+                QVERIFY2(msBetween(last, line.left(12)) < InOrderMs,
+                    qPrintable(last + " then " + line));
+            last = line.left(12);
+        }
     }
 
     // Each failure stops the upload, closes a module file that may be open, skips "b:" and
