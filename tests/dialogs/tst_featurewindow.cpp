@@ -115,6 +115,8 @@ private slots:
     void temperaturePollingOnBoard();
     void fanReports761();
     void fanPollingOnBoard();
+    void fanSpeedFollowsPower_data();
+    void fanSpeedFollowsPower();
     void dowTransaction761();
     void dowScanOnBoard();
     void rescanReboots761_data();
@@ -366,6 +368,47 @@ void TestFeatureWindow::fanPollingOnBoard()
     child<QCheckBox>(dialog, "fan1RPMEnabled")->click();
     QTRY_VERIFY_WITH_TIMEOUT(received(bench.module).contains(QStringLiteral("25:02 01")), 5000);
     QVERIFY(escapeLeavesSilence(dialog, bench.module));
+}
+
+void TestFeatureWindow::fanSpeedFollowsPower_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::newRow("own fans") << Model761;
+    QTest::newRow("board fans") << Model913;
+}
+
+// Fans whose speed no test fixed turn with the power the dialog gives them: a stopped fan at
+// 0 %, one too slow to time at 5 %, and full speed at 100 %.
+void TestFeatureWindow::fanSpeedFollowsPower()
+{
+    QFETCH(QString, version);
+    const QList<int> power { 83, 0, 5, 100 };
+    const QStringList shown { "2490 RPM", "STOPPED", "SLOW", "3000 RPM" };
+    Bench bench(version);
+    QVERIFY(bench.connect());
+    auto *dialog = bench.open<Fan761Dialog>("showFanPB");
+    QVERIFY(dialog);
+    QTRY_COMPARE(dialog->cursor().shape(), Qt::ArrowCursor);
+    for (int k = 0; k < 4; ++k)
+        child<QDial>(dialog, qPrintable(QStringLiteral("fan%1Dial").arg(k + 1)))->setValue(power[k]);
+    const auto powerSet = [&bench, graphic = version == Model913] {
+        if (!graphic)
+            return bench.own.fanPower();
+        const SimNodexFans fans = bench.nodex.fans(0);
+        return QList<int>(fans.power, fans.power + SimNodexFans::FanCount);
+    };
+    QTRY_COMPARE(powerSet(), power);
+
+    for (int k = 0; k < 4; ++k) {
+        auto *box = child<QCheckBox>(dialog, qPrintable(QStringLiteral("fan%1RPMEnabled").arg(k + 1)));
+        if (!box->isChecked())
+            box->click();
+    }
+    const auto speedShown = [dialog](int k) {
+        return child<QLabel>(dialog, qPrintable(QStringLiteral("fan%1RPM").arg(k + 1)))->text();
+    };
+    for (int k = 0; k < 4; ++k)
+        QTRY_COMPARE_WITH_TIMEOUT(speedShown(k), shown[k], 5000);
 }
 
 void TestFeatureWindow::dowTransaction761()

@@ -62,14 +62,10 @@ int main(int argc, char **argv)
     SimOwnFeatures own(module);
     own.addDevice(0, sensor, 21 * 16 + 8);
     own.addDevice(1, otherSensor, -3 * 16);
-    own.setFanSpeed(0, 40, 10000);
-    own.setFanSpeed(1, 40, 12000);
     own.setBrightnessContrast(60, 40);
     SimNodexFeatures nodex(module);
     nodex.addDevice(0, 0, sensor, 21 * 16 + 8);
     nodex.addDevice(0, 1, otherSensor, -3 * 16);
-    nodex.setFanSpeed(0, 0, 40, 10000);
-    nodex.setFanSpeed(0, 1, 40, 12000);
     installSimFanControl(module);
     SimGpio gpio(module, family.graphic ? SimGpio::FamilyGraphic : SimGpio::Family761, family.gpioPins);
     SimLiveDisplay liveDisplay(module);

@@ -2,6 +2,7 @@
 # NODEX boards, for the tests of the first group of feature dialogs.
 target_sources(simsupport PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bytesof.h
+    ${CMAKE_CURRENT_LIST_DIR}/simfanspeed.cpp ${CMAKE_CURRENT_LIST_DIR}/simfanspeed.h
     ${CMAKE_CURRENT_LIST_DIR}/simownfeatures.cpp ${CMAKE_CURRENT_LIST_DIR}/simownfeatures.h
     ${CMAKE_CURRENT_LIST_DIR}/simnodexfeatures.cpp ${CMAKE_CURRENT_LIST_DIR}/simnodexfeatures.h
 )

@@ -51,8 +51,10 @@ void fanSpeeds(SimBoard &boards, const SimFrame &request, QList<QByteArray> &out
     }
     const SimNodexFans &fans = state->part<SimNodexFans>();
     QByteArray payload;
-    for (int k = 0; k < SimNodexFans::FanCount; ++k)
-        payload += bytesOf({ fans.tach[k], fans.ticks[k] & 0xFF, fans.ticks[k] >> 8 });
+    for (int k = 0; k < SimNodexFans::FanCount; ++k) {
+        const SimFanSpeed speed = fans.fixedSpeed[k].value_or(simFanSpeedAt(fans.power[k]));
+        payload += bytesOf({ speed.tach, speed.ticks & 0xFF, speed.ticks >> 8 });
+    }
     out.append(SimBoard::reply(2, at(request, 1), payload));
 }
 
@@ -112,9 +114,7 @@ void SimNodexFeatures::addDevice(int board, int index, const QByteArray &rom, in
 void SimNodexFeatures::setFanSpeed(int board, int fan, int tach, int ticks)
 {
     module.board().access([&](SimBoard &boards) {
-        SimNodexFans &fans = boards.state(board)->part<SimNodexFans>();
-        fans.tach[fan] = tach;
-        fans.ticks[fan] = ticks;
+        boards.state(board)->part<SimNodexFans>().fixedSpeed[fan] = SimFanSpeed { tach, ticks };
     });
 }
 

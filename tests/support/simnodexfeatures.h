@@ -12,6 +12,9 @@
 #include <QList>
 
 #include <cstdint>
+#include <optional>
+
+#include "simfanspeed.h"
 
 class SimModule;
 
@@ -22,8 +25,7 @@ struct SimNodexFans
     int glitch[FanCount] = { 1, 1, 1, 1 };
     uint8_t failSafeMask = 0;
     uint8_t failSafeTimeout = 0xFF;
-    int tach[FanCount] = {};
-    int ticks[FanCount] = {};
+    std::optional<SimFanSpeed> fixedSpeed[FanCount]; // none: the speed follows the power
 };
 
 struct SimNodexDevices
@@ -45,6 +47,7 @@ public:
     explicit SimNodexFeatures(SimModule &module);
 
     void addDevice(int board, int index, const QByteArray &rom, int sixteenths = 0, int status = 0);
+    // Fixes the speed a fan reports, whatever its power.
     void setFanSpeed(int board, int fan, int tach, int ticks);
     void setFanSettings(int board, const QList<int> &power, const QList<int> &glitch, uint8_t failSafeMask,
         uint8_t failSafeTimeout);

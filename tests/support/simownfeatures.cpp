@@ -1,8 +1,10 @@
 #include "simownfeatures.h"
 
 #include <mutex>
+#include <optional>
 
 #include "bytesof.h"
+#include "simfanspeed.h"
 #include "simmodule.h"
 
 struct SimOwnFeatures::State
@@ -22,8 +24,7 @@ struct SimOwnFeatures::State
     int contrast = 128;
     int power[FanCount] = {};
     int glitch[FanCount] = { 1, 1, 1, 1 };
-    int tach[FanCount] = {};
-    int ticks[FanCount] = {};
+    std::optional<SimFanSpeed> fixedSpeed[FanCount];
     int fanMask = 0;
     int fanStream = 0;
     uint32_t temperatureMask = 0;
@@ -53,8 +54,10 @@ QList<QByteArray> fanReports(const std::shared_ptr<State> &s)
     std::lock_guard<std::mutex> guard(s->lock);
     QList<QByteArray> out;
     for (int k = 0; k < SimOwnFeatures::FanCount; ++k)
-        if (s->fanMask & (1 << k))
-            out.append(SimModule::frame(0x81, bytesOf({ k, s->tach[k], s->ticks[k] & 0xFF, s->ticks[k] >> 8 })));
+        if (s->fanMask & (1 << k)) {
+            const SimFanSpeed speed = s->fixedSpeed[k].value_or(simFanSpeedAt(s->power[k]));
+            out.append(SimModule::frame(0x81, bytesOf({ k, speed.tach, speed.ticks & 0xFF, speed.ticks >> 8 })));
+        }
     return out;
 }
 
@@ -270,8 +273,7 @@ void SimOwnFeatures::setTemperature(int index, int sixteenths)
 void SimOwnFeatures::setFanSpeed(int fan, int tach, int ticks)
 {
     std::lock_guard<std::mutex> guard(state->lock);
-    state->tach[fan] = tach;
-    state->ticks[fan] = ticks;
+    state->fixedSpeed[fan] = SimFanSpeed { tach, ticks };
 }
 
 void SimOwnFeatures::setBrightnessContrast(int brightness, int contrast)

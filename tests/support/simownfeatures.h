@@ -33,6 +33,7 @@ public:
     void addDevice(int index, const QByteArray &rom, int sixteenths = 0);
     void removeDevice(int index);
     void setTemperature(int index, int sixteenths);
+    // Fixes the speed a fan reports, whatever its power (it follows the power otherwise).
     void setFanSpeed(int fan, int tach, int ticks);
     void setBrightnessContrast(int brightness, int contrast);
     // Sends the key report 0x80 {code} when the module's key reporting covers that key.

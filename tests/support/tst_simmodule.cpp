@@ -1,6 +1,17 @@
 #include <QtTest>
 
+#include "bytesof.h"
+#include "simfanspeed.h"
 #include "simhost.h"
+
+// Starts the standalone module and returns the device path it prints, or an empty text.
+static QString startHvsim(QProcess &hvsim, const QStringList &arguments)
+{
+    hvsim.start(QStringLiteral(HVSIM_PATH), arguments);
+    if (!hvsim.waitForStarted() || !QTest::qWaitFor([&hvsim] { return hvsim.canReadLine(); }, 10000))
+        return QString();
+    return QString::fromLocal8Bit(hvsim.readLine()).trimmed();
+}
 
 class TestSimModule : public QObject
 {
@@ -32,11 +43,8 @@ private slots:
         file.close();
 
         QProcess hvsim;
-        hvsim.start(QStringLiteral(HVSIM_PATH),
-                    {"--version", "HVX913:h1.2,f1.4", "--drive-b", folder.path()});
-        QVERIFY(hvsim.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(hvsim.canReadLine(), 10000);
-        const QString device = QString::fromLocal8Bit(hvsim.readLine()).trimmed();
+        const QString device = startHvsim(hvsim, {"--version", "HVX913:h1.2,f1.4", "--drive-b", folder.path()});
+        QVERIFY(!device.isEmpty());
         {
             hvPacketInterface link(nullptr, device, 115200);
             QVERIFY(link.openPort());
@@ -47,6 +55,28 @@ private slots:
         hvsim.terminate();
         QVERIFY(hvsim.waitForFinished(10000));
         QCOMPARE(hvsim.exitCode(), 0);
+    }
+
+    // The program's fans stand still until given power, then turn with it.
+    void hvsimFansFollowPower()
+    {
+        QProcess hvsim;
+        const QString device = startHvsim(hvsim, {"--version", "HVX913:h1.0,f1.5"});
+        QVERIFY(!device.isEmpty());
+        {
+            hvPacketInterface link(nullptr, device, 115200);
+            QVERIFY(link.openPort());
+            QCOMPARE(ask(link, 0x25, bytesOf({ 2, 0 })).data, bytesOf({ 2, 0 }) + QByteArray(12, 0));
+            QCOMPARE(ask(link, 0x25, bytesOf({ 1, 0, 83, 0, 100, 0 })).data, bytesOf({ 1, 0 }));
+            const SimFanSpeed turning = simFanSpeedAt(83);
+            const SimFanSpeed full = simFanSpeedAt(100);
+            QVERIFY(turning.tach > 3 && turning.tach < full.tach);
+            QCOMPARE(ask(link, 0x25, bytesOf({ 2, 0 })).data,
+                     bytesOf({ 2, 0, turning.tach, turning.ticks & 0xFF, turning.ticks >> 8, 0, 0, 0,
+                               full.tach, full.ticks & 0xFF, full.ticks >> 8, 0, 0, 0 }));
+        }
+        hvsim.terminate();
+        QVERIFY(hvsim.waitForFinished(10000));
     }
 
     void hvsimRefusesMissingFolder()
