@@ -8,7 +8,6 @@
 #include <QTableView>
 #include <QTableWidget>
 
-#include <time.h>
 
 #include "commandsetcreationframe.h"
 #include "commandsetgenerator.h"
@@ -19,6 +18,7 @@
 #include "pngdump.h"
 #include "serialportenumerator.h"
 #include "simmodule.h"
+#include "threadcpu.h"
 
 namespace {
 
@@ -87,13 +87,6 @@ constexpr int InOrderMs = 60000;
 // CPU time a job may use once the application quits: far below the core's worth of a
 // request's time limit that a wait turning without sleeping takes.
 constexpr qint64 MaxQuitCpuNs = 300 * 1000 * 1000;
-
-qint64 threadCpuNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 QStringList withoutPings(QStringList ops)
 {

@@ -1,24 +1,17 @@
 #include <QtTest>
 
 #include <poll.h>
-#include <time.h>
 
 #include "hvpacketinterface.h"
 #include "simmodule.h"
 #include "testpackets.h"
+#include "threadcpu.h"
 
 namespace {
 
 // CPU time a wait may use once the application quits: far below the core's worth of its
 // time limit that a loop turning without sleeping takes.
 constexpr qint64 MaxQuitCpuNs = 300 * 1000 * 1000;
-
-qint64 threadCpuNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 } // namespace
 
