@@ -37,6 +37,17 @@ constexpr int LogLinesTrimmed = 1000;
 
 const char BoldStyle[] = "QLabel { font-weight: bold; }";
 
+const char *lineColour(const QString &type)
+{
+    if (type == QLatin1String("SUCCESS"))
+        return "green";
+    if (type == QLatin1String("ERROR"))
+        return "red";
+    if (type == QLatin1String("TIMEOUT") || type == QLatin1String("WARNING"))
+        return "orange";
+    return "black";
+}
+
 QLabel *valueLabel(const QString &text, const char *style = BoldStyle)
 {
     QLabel *label = new QLabel(text);
@@ -48,6 +59,8 @@ QLabel *valueLabel(const QString &text, const char *style = BoldStyle)
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , csvTime(QString::fromLatin1(TestLogSecondsFormat))
+    , viewTime(QStringLiteral("hh:mm:ss"))
 {
     showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
         if (icon == QMessageBox::Critical)
@@ -65,6 +78,8 @@ MainWindow::MainWindow(QWidget *parent)
     qRegisterMetaType<QList<portInfo>>("QList<portInfo>");
     qRegisterMetaType<TestStats>("TestStats");
     qRegisterMetaType<TestConfig>("TestConfig");
+    qRegisterMetaType<LogLine>("LogLine");
+    qRegisterMetaType<QList<LogLine>>("QList<LogLine>");
 
     workerThread = new QThread(this);
     worker = new SurgeTestWorker;
@@ -80,7 +95,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(stopButton, &QPushButton::clicked, this, &MainWindow::onStopTest);
     connect(clearButton, &QPushButton::clicked, this, &MainWindow::onClearStats);
     connect(worker, &SurgeTestWorker::statisticsUpdated, this, &MainWindow::onStatisticsUpdated);
-    connect(worker, &SurgeTestWorker::logMessage, this, &MainWindow::onLogMessage);
+    connect(worker, &SurgeTestWorker::logLines, this, &MainWindow::onLogLines);
     connect(worker, &SurgeTestWorker::errorOccurred, this, &MainWindow::onErrorOccurred);
     connect(worker, &SurgeTestWorker::testCompleted, this, &MainWindow::onTestCompleted);
     connect(worker, &SurgeTestWorker::connectionChanged, this, &MainWindow::onConnectionChanged);
@@ -198,6 +213,8 @@ void MainWindow::buildUi()
     logView = new QTextEdit;
     logView->setObjectName(QStringLiteral("logView"));
     logView->setReadOnly(true);
+    // An undo history would keep every line ever shown, trimmed or not.
+    logView->setUndoRedoEnabled(false);
     logView->setMaximumHeight(250);
     logView->setPlaceholderText(tr("Log messages will appear here..."));
     layout->addWidget(logView);
@@ -374,13 +391,21 @@ void MainWindow::onClearStats()
     appendLogLine(QStringLiteral("INFO"), tr("Statistics cleared"));
 }
 
-void MainWindow::onLogMessage(const QString &type, const QString &msg, qint64 sequence, int dataSize, qint64 latencyMs)
+void MainWindow::onLogLines(const QList<LogLine> &lines)
 {
-    appendLogLine(type, msg);
-    if (!csvStream)
-        return;
-    *csvStream << testLogRow(QDateTime::currentDateTime(), type, msg, sequence, dataSize, latencyMs) << '\n';
-    csvStream->flush();
+    showLogLines(lines);
+    if (csvStream) {
+        QString rows;
+        for (const LogLine &line : lines) {
+            rows += testLogRow(csvTime.text(line.time), line);
+            rows += QLatin1Char('\n');
+        }
+        *csvStream << rows;
+        csvStream->flush();
+    }
+    // Once the thread has ended (the window closing) the worker is gone.
+    if (workerThread->isRunning())
+        QMetaObject::invokeMethod(worker, "logLinesTaken", Qt::QueuedConnection);
 }
 
 void MainWindow::onErrorOccurred(const QString &error)
@@ -391,24 +416,51 @@ void MainWindow::onErrorOccurred(const QString &error)
 
 void MainWindow::appendLogLine(const QString &type, const QString &msg)
 {
-    QString colour = QStringLiteral("black");
-    if (type == QLatin1String("SUCCESS"))
-        colour = QStringLiteral("green");
-    else if (type == QLatin1String("ERROR"))
-        colour = QStringLiteral("red");
-    else if (type == QLatin1String("TIMEOUT") || type == QLatin1String("WARNING"))
-        colour = QStringLiteral("orange");
-    // The message is shown as text: a reply's bytes or a port name never become markup.
-    logView->append(QStringLiteral("<font color='%1'>[%2] %3: %4</font>")
-                        .arg(colour, QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), type.toHtmlEscaped(),
-                             msg.toHtmlEscaped()));
+    LogLine line;
+    line.time = QDateTime::currentMSecsSinceEpoch();
+    line.type = type;
+    line.msg = msg;
+    showLogLines({line});
+}
+
+// The view ends as if the lines had come one at a time, each followed by the trim, but only
+// the lines that would still be there are ever laid out.
+void MainWindow::showLogLines(const QList<LogLine> &lines)
+{
     QTextDocument *document = logView->document();
-    if (document->blockCount() > MaxLogLines) {
-        QTextCursor cursor(document);
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, LogLinesTrimmed);
+    const bool wasEmpty = document->isEmpty();
+    const qint64 before = wasEmpty ? 0 : document->blockCount();
+    const qint64 total = before + lines.size();
+    const qint64 kept = total <= MaxLogLines
+                            ? total
+                            : MaxLogLines + 1 - LogLinesTrimmed + (total - MaxLogLines - 1) % LogLinesTrimmed;
+    const qint64 dropped = total - kept;
+
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (dropped >= before) {
+        // Emptied, the document keeps one empty block, which takes the first line.
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else if (dropped > 0) {
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(dropped));
         cursor.removeSelectedText();
     }
+    cursor.movePosition(QTextCursor::End);
+    bool first = wasEmpty || dropped >= before;
+    for (qsizetype i = qMax<qint64>(0, dropped - before); i < lines.size(); ++i) {
+        const LogLine &line = lines[i];
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        QTextCharFormat format;
+        format.setForeground(QColor(QLatin1String(lineColour(line.type))));
+        // Inserted as text: a reply's bytes or a port name never become markup.
+        cursor.insertText(QLatin1Char('[') + viewTime.text(line.time) + QLatin1String("] ") + line.type
+                              + QLatin1String(": ") + line.msg,
+                          format);
+    }
+    cursor.endEditBlock();
     logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
 }
 

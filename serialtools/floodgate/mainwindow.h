@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "floodgate/logtime.h"
 #include "floodgate/surgetestworker.h"
 
 class QComboBox;
@@ -46,8 +47,9 @@ private slots:
     void onStopTest();
     void onClearStats();
     void onStatisticsUpdated(const TestStats &stats);
-    void onLogMessage(const QString &type, const QString &msg, qint64 sequence = -1, int dataSize = -1,
-                      qint64 latencyMs = -1);
+    // A batch of the worker's lines: all go to the log view and the CSV log, then the worker
+    // is told it may send the next.
+    void onLogLines(const QList<LogLine> &lines);
     void onErrorOccurred(const QString &error);
     void onTestCompleted();
     void onConnectionChanged(bool connected);
@@ -60,6 +62,7 @@ protected:
 private:
     void buildUi();
     void appendLogLine(const QString &type, const QString &msg);
+    void showLogLines(const QList<LogLine> &lines);
     void setTestUiRunning(bool running);
     void showStatistics(const TestStats &stats);
     void closeCsvLog();
@@ -74,6 +77,8 @@ private:
     QFile *csvFile = nullptr;
     QTextStream *csvStream = nullptr;
     QString csvName;
+    LogTime csvTime;
+    LogTime viewTime;
 
     QComboBox *portCombo = nullptr;
     QPushButton *refreshButton = nullptr;
