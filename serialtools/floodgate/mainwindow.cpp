@@ -34,6 +34,8 @@ namespace {
 
 constexpr int MaxLogLines = 10000;
 constexpr int LogLinesTrimmed = 1000;
+// The log view is brought up to date at most this often under a stream of the worker's lines.
+constexpr int LogViewRefreshMs = 200;
 
 const char BoldStyle[] = "QLabel { font-weight: bold; }";
 
@@ -109,6 +111,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     updateTimer = new QTimer(this);
     connect(updateTimer, &QTimer::timeout, this, &MainWindow::updateTestDuration);
+    logViewTimer = new QTimer(this);
+    logViewTimer->setSingleShot(true);
+    connect(logViewTimer, &QTimer::timeout, this, &MainWindow::showLogLines);
     statusBar()->showMessage(tr("Ready"));
     QTimer::singleShot(100, this, &MainWindow::onRefreshPorts);
 }
@@ -387,13 +392,24 @@ void MainWindow::onClearStats()
 {
     lastStats = TestStats();
     showStatistics(lastStats);
+    unshownLines.clear();
+    unshownCount = 0;
     logView->clear();
     appendLogLine(QStringLiteral("INFO"), tr("Statistics cleared"));
 }
 
+// The CSV log takes each batch at once; the view is brought up to date a few times a second at
+// most, since laying out its lines costs far more than writing them.
 void MainWindow::onLogLines(const QList<LogLine> &lines)
 {
-    showLogLines(lines);
+    holdLogLines(lines);
+    if (!logViewTimer->isActive()) {
+        const qint64 wait = LogViewRefreshMs - (logViewShown.isValid() ? logViewShown.elapsed() : LogViewRefreshMs);
+        if (wait > 0)
+            logViewTimer->start(int(wait));
+        else
+            showLogLines();
+    }
     if (csvStream) {
         QString rows;
         for (const LogLine &line : lines) {
@@ -414,42 +430,56 @@ void MainWindow::onErrorOccurred(const QString &error)
     showMessage(QMessageBox::Critical, tr("Error"), error);
 }
 
+// The window's own lines are few and show at once, after every line that came before them.
 void MainWindow::appendLogLine(const QString &type, const QString &msg)
 {
     LogLine line;
     line.time = QDateTime::currentMSecsSinceEpoch();
     line.type = type;
     line.msg = msg;
-    showLogLines({line});
+    holdLogLines({line});
+    showLogLines();
+}
+
+void MainWindow::holdLogLines(const QList<LogLine> &lines)
+{
+    unshownLines += lines;
+    unshownCount += lines.size();
+    // Older ones could not be in the view once it is brought up to date.
+    if (unshownLines.size() > MaxLogLines)
+        unshownLines.remove(0, unshownLines.size() - MaxLogLines);
 }
 
 // The view ends as if the lines had come one at a time, each followed by the trim, but only
 // the lines that would still be there are ever laid out.
-void MainWindow::showLogLines(const QList<LogLine> &lines)
+void MainWindow::showLogLines()
 {
+    logViewTimer->stop();
+    logViewShown.start();
+    if (unshownCount == 0)
+        return;
     QTextDocument *document = logView->document();
-    const bool wasEmpty = document->isEmpty();
-    const qint64 before = wasEmpty ? 0 : document->blockCount();
-    const qint64 total = before + lines.size();
+    const qint64 before = document->isEmpty() ? 0 : document->blockCount();
+    const qint64 total = before + unshownCount;
     const qint64 kept = total <= MaxLogLines
                             ? total
                             : MaxLogLines + 1 - LogLinesTrimmed + (total - MaxLogLines - 1) % LogLinesTrimmed;
     const qint64 dropped = total - kept;
+    const qint64 shownNew = qMin(kept, unshownCount);
 
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     if (dropped >= before) {
-        // Emptied, the document keeps one empty block, which takes the first line.
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    } else if (dropped > 0) {
+        // A cleared document is laid out a piece at a time, not all at once.
+        document->clear();
+    } else {
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(dropped));
         cursor.removeSelectedText();
+        cursor.movePosition(QTextCursor::End);
     }
-    cursor.movePosition(QTextCursor::End);
-    bool first = wasEmpty || dropped >= before;
-    for (qsizetype i = qMax<qint64>(0, dropped - before); i < lines.size(); ++i) {
-        const LogLine &line = lines[i];
+    bool first = document->isEmpty();
+    for (qsizetype i = unshownLines.size() - shownNew; i < unshownLines.size(); ++i) {
+        const LogLine &line = unshownLines[i];
         if (!first)
             cursor.insertBlock();
         first = false;
@@ -461,6 +491,8 @@ void MainWindow::showLogLines(const QList<LogLine> &lines)
                           format);
     }
     cursor.endEditBlock();
+    unshownLines.clear();
+    unshownCount = 0;
     logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
 }
 
@@ -469,6 +501,7 @@ void MainWindow::onSaveLog()
     const QString name = askSaveFileName();
     if (name.isEmpty())
         return;
+    showLogLines();
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         file.write(logView->toPlainText().toUtf8());

@@ -1,6 +1,7 @@
 #ifndef FLOODGATE_MAINWINDOW_H
 #define FLOODGATE_MAINWINDOW_H
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -62,7 +63,8 @@ protected:
 private:
     void buildUi();
     void appendLogLine(const QString &type, const QString &msg);
-    void showLogLines(const QList<LogLine> &lines);
+    void holdLogLines(const QList<LogLine> &lines);
+    void showLogLines();
     void setTestUiRunning(bool running);
     void showStatistics(const TestStats &stats);
     void closeCsvLog();
@@ -79,6 +81,12 @@ private:
     QString csvName;
     LogTime csvTime;
     LogTime viewTime;
+    // Lines not yet in the log view: the newest of them, as many as the view can hold, and
+    // how many there were.
+    QList<LogLine> unshownLines;
+    qint64 unshownCount = 0;
+    QTimer *logViewTimer = nullptr;
+    QElapsedTimer logViewShown;
 
     QComboBox *portCombo = nullptr;
     QPushButton *refreshButton = nullptr;

@@ -476,20 +476,25 @@ private slots:
     }
 
     // The view ends as if each line had been appended alone, the oldest 1000 removed whenever
-    // it passed 10000, however the lines are batched; each line shows the time it was made and
-    // its type's colour.
+    // it passed 10000, however the lines are batched and whenever the view is brought up to
+    // date; each line shows the time it was made and its type's colour.
     void logViewKeepsItsNewestLines_data()
     {
         QTest::addColumn<QList<int>>("batches");
-        QTest::newRow("one at a time") << QList<int>(10000, 1);
-        QTest::newRow("one past the limit") << QList<int>{10001};
-        QTest::newRow("one batch of many trims") << QList<int>{23456};
-        QTest::newRow("across trims") << QList<int>{2500, 7000, 501, 1, 999, 12345, 1000, 1};
-        QTest::newRow("below the limit") << QList<int>{3000, 4000};
+        // Whether the view is let catch up after each batch, or the batches come together.
+        QTest::addColumn<bool>("showEach");
+        QTest::newRow("one at a time") << QList<int>(10000, 1) << false;
+        QTest::newRow("one past the limit") << QList<int>{10001} << false;
+        QTest::newRow("one batch of many trims") << QList<int>{23456} << false;
+        const QList<int> acrossTrims = {2500, 7000, 501, 1, 999, 12345, 1000, 1, 9000, 2000};
+        QTest::newRow("across trims, each shown") << acrossTrims << true;
+        QTest::newRow("across trims, together") << acrossTrims << false;
+        QTest::newRow("below the limit") << QList<int>{3000, 4000} << true;
     }
     void logViewKeepsItsNewestLines()
     {
         QFETCH(QList<int>, batches);
+        QFETCH(bool, showEach);
         QTextEdit *view = window->findChild<QTextEdit *>("logView");
         QTRY_VERIFY(logText().contains(QLatin1String("INFO: Enumerated 1 port(s)")));
         view->clear();
@@ -512,9 +517,11 @@ private slots:
                     expected.remove(0, 1000);
             }
             QVERIFY(QMetaObject::invokeMethod(window.get(), "onLogLines", Q_ARG(QList<LogLine>, lines)));
+            if (showEach)
+                QTRY_COMPARE(view->document()->lastBlock().text(), expected.last());
         }
+        QTRY_COMPARE(view->toPlainText(), expected.join(QLatin1Char('\n')));
         QCOMPARE(view->document()->blockCount(), int(expected.size()));
-        QCOMPARE(view->toPlainText(), expected.join(QLatin1Char('\n')));
         const QStringList colours = {"red", "black", "green", "orange", "orange"};
         for (QTextBlock block : {view->document()->firstBlock(), view->document()->lastBlock()}) {
             const int index = block.text().section(QLatin1Char(' '), 3, 3).toInt();
