@@ -34,8 +34,21 @@ namespace {
 
 constexpr int MaxLogLines = 10000;
 constexpr int LogLinesTrimmed = 1000;
+// The log view is brought up to date at most this often under a stream of the worker's lines.
+constexpr int LogViewRefreshMs = 200;
 
 const char BoldStyle[] = "QLabel { font-weight: bold; }";
+
+const char *lineColour(const QString &type)
+{
+    if (type == QLatin1String("SUCCESS"))
+        return "green";
+    if (type == QLatin1String("ERROR"))
+        return "red";
+    if (type == QLatin1String("TIMEOUT") || type == QLatin1String("WARNING"))
+        return "orange";
+    return "black";
+}
 
 QLabel *valueLabel(const QString &text, const char *style = BoldStyle)
 {
@@ -48,6 +61,8 @@ QLabel *valueLabel(const QString &text, const char *style = BoldStyle)
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , csvTime(QString::fromLatin1(TestLogSecondsFormat))
+    , viewTime(QStringLiteral("hh:mm:ss"))
 {
     showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
         if (icon == QMessageBox::Critical)
@@ -65,6 +80,8 @@ MainWindow::MainWindow(QWidget *parent)
     qRegisterMetaType<QList<portInfo>>("QList<portInfo>");
     qRegisterMetaType<TestStats>("TestStats");
     qRegisterMetaType<TestConfig>("TestConfig");
+    qRegisterMetaType<LogLine>("LogLine");
+    qRegisterMetaType<QList<LogLine>>("QList<LogLine>");
 
     workerThread = new QThread(this);
     worker = new SurgeTestWorker;
@@ -80,7 +97,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(stopButton, &QPushButton::clicked, this, &MainWindow::onStopTest);
     connect(clearButton, &QPushButton::clicked, this, &MainWindow::onClearStats);
     connect(worker, &SurgeTestWorker::statisticsUpdated, this, &MainWindow::onStatisticsUpdated);
-    connect(worker, &SurgeTestWorker::logMessage, this, &MainWindow::onLogMessage);
+    connect(worker, &SurgeTestWorker::logLines, this, &MainWindow::onLogLines);
     connect(worker, &SurgeTestWorker::errorOccurred, this, &MainWindow::onErrorOccurred);
     connect(worker, &SurgeTestWorker::testCompleted, this, &MainWindow::onTestCompleted);
     connect(worker, &SurgeTestWorker::connectionChanged, this, &MainWindow::onConnectionChanged);
@@ -94,6 +111,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     updateTimer = new QTimer(this);
     connect(updateTimer, &QTimer::timeout, this, &MainWindow::updateTestDuration);
+    logViewTimer = new QTimer(this);
+    logViewTimer->setSingleShot(true);
+    connect(logViewTimer, &QTimer::timeout, this, &MainWindow::showLogLines);
     statusBar()->showMessage(tr("Ready"));
     QTimer::singleShot(100, this, &MainWindow::onRefreshPorts);
 }
@@ -198,6 +218,8 @@ void MainWindow::buildUi()
     logView = new QTextEdit;
     logView->setObjectName(QStringLiteral("logView"));
     logView->setReadOnly(true);
+    // An undo history would keep every line ever shown, trimmed or not.
+    logView->setUndoRedoEnabled(false);
     logView->setMaximumHeight(250);
     logView->setPlaceholderText(tr("Log messages will appear here..."));
     layout->addWidget(logView);
@@ -370,17 +392,36 @@ void MainWindow::onClearStats()
 {
     lastStats = TestStats();
     showStatistics(lastStats);
+    unshownLines.clear();
+    unshownCount = 0;
     logView->clear();
     appendLogLine(QStringLiteral("INFO"), tr("Statistics cleared"));
 }
 
-void MainWindow::onLogMessage(const QString &type, const QString &msg, qint64 sequence, int dataSize, qint64 latencyMs)
+// The CSV log takes each batch at once; the view is brought up to date a few times a second at
+// most, since laying out its lines costs far more than writing them.
+void MainWindow::onLogLines(const QList<LogLine> &lines)
 {
-    appendLogLine(type, msg);
-    if (!csvStream)
-        return;
-    *csvStream << testLogRow(QDateTime::currentDateTime(), type, msg, sequence, dataSize, latencyMs) << '\n';
-    csvStream->flush();
+    holdLogLines(lines);
+    if (!logViewTimer->isActive()) {
+        const qint64 wait = LogViewRefreshMs - (logViewShown.isValid() ? logViewShown.elapsed() : LogViewRefreshMs);
+        if (wait > 0)
+            logViewTimer->start(int(wait));
+        else
+            showLogLines();
+    }
+    if (csvStream) {
+        QString rows;
+        for (const LogLine &line : lines) {
+            rows += testLogRow(csvTime.text(line.time), line);
+            rows += QLatin1Char('\n');
+        }
+        *csvStream << rows;
+        csvStream->flush();
+    }
+    // Once the thread has ended (the window closing) the worker is gone.
+    if (workerThread->isRunning())
+        QMetaObject::invokeMethod(worker, "logLinesTaken", Qt::QueuedConnection);
 }
 
 void MainWindow::onErrorOccurred(const QString &error)
@@ -389,26 +430,69 @@ void MainWindow::onErrorOccurred(const QString &error)
     showMessage(QMessageBox::Critical, tr("Error"), error);
 }
 
+// The window's own lines are few and show at once, after every line that came before them.
 void MainWindow::appendLogLine(const QString &type, const QString &msg)
 {
-    QString colour = QStringLiteral("black");
-    if (type == QLatin1String("SUCCESS"))
-        colour = QStringLiteral("green");
-    else if (type == QLatin1String("ERROR"))
-        colour = QStringLiteral("red");
-    else if (type == QLatin1String("TIMEOUT") || type == QLatin1String("WARNING"))
-        colour = QStringLiteral("orange");
-    // The message is shown as text: a reply's bytes or a port name never become markup.
-    logView->append(QStringLiteral("<font color='%1'>[%2] %3: %4</font>")
-                        .arg(colour, QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), type.toHtmlEscaped(),
-                             msg.toHtmlEscaped()));
+    LogLine line;
+    line.time = QDateTime::currentMSecsSinceEpoch();
+    line.type = type;
+    line.msg = msg;
+    holdLogLines({line});
+    showLogLines();
+}
+
+void MainWindow::holdLogLines(const QList<LogLine> &lines)
+{
+    unshownLines += lines;
+    unshownCount += lines.size();
+    // Older ones could not be in the view once it is brought up to date.
+    if (unshownLines.size() > MaxLogLines)
+        unshownLines.remove(0, unshownLines.size() - MaxLogLines);
+}
+
+// The view ends as if the lines had come one at a time, each followed by the trim, but only
+// the lines that would still be there are ever laid out.
+void MainWindow::showLogLines()
+{
+    logViewTimer->stop();
+    logViewShown.start();
+    if (unshownCount == 0)
+        return;
     QTextDocument *document = logView->document();
-    if (document->blockCount() > MaxLogLines) {
-        QTextCursor cursor(document);
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, LogLinesTrimmed);
+    const qint64 before = document->isEmpty() ? 0 : document->blockCount();
+    const qint64 total = before + unshownCount;
+    const qint64 kept = total <= MaxLogLines
+                            ? total
+                            : MaxLogLines + 1 - LogLinesTrimmed + (total - MaxLogLines - 1) % LogLinesTrimmed;
+    const qint64 dropped = total - kept;
+    const qint64 shownNew = qMin(kept, unshownCount);
+
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (dropped >= before) {
+        // A cleared document is laid out a piece at a time, not all at once.
+        document->clear();
+    } else {
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(dropped));
         cursor.removeSelectedText();
+        cursor.movePosition(QTextCursor::End);
     }
+    bool first = document->isEmpty();
+    for (qsizetype i = unshownLines.size() - shownNew; i < unshownLines.size(); ++i) {
+        const LogLine &line = unshownLines[i];
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        QTextCharFormat format;
+        format.setForeground(QColor(QLatin1String(lineColour(line.type))));
+        // Inserted as text: a reply's bytes or a port name never become markup.
+        cursor.insertText(QLatin1Char('[') + viewTime.text(line.time) + QLatin1String("] ") + line.type
+                              + QLatin1String(": ") + line.msg,
+                          format);
+    }
+    cursor.endEditBlock();
+    unshownLines.clear();
+    unshownCount = 0;
     logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
 }
 
@@ -417,6 +501,7 @@ void MainWindow::onSaveLog()
     const QString name = askSaveFileName();
     if (name.isEmpty())
         return;
+    showLogLines();
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         file.write(logView->toPlainText().toUtf8());

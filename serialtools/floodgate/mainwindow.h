@@ -1,11 +1,13 @@
 #ifndef FLOODGATE_MAINWINDOW_H
 #define FLOODGATE_MAINWINDOW_H
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMessageBox>
 
 #include <functional>
 
+#include "floodgate/logtime.h"
 #include "floodgate/surgetestworker.h"
 
 class QComboBox;
@@ -46,8 +48,9 @@ private slots:
     void onStopTest();
     void onClearStats();
     void onStatisticsUpdated(const TestStats &stats);
-    void onLogMessage(const QString &type, const QString &msg, qint64 sequence = -1, int dataSize = -1,
-                      qint64 latencyMs = -1);
+    // A batch of the worker's lines: all go to the log view and the CSV log, then the worker
+    // is told it may send the next.
+    void onLogLines(const QList<LogLine> &lines);
     void onErrorOccurred(const QString &error);
     void onTestCompleted();
     void onConnectionChanged(bool connected);
@@ -60,6 +63,8 @@ protected:
 private:
     void buildUi();
     void appendLogLine(const QString &type, const QString &msg);
+    void holdLogLines(const QList<LogLine> &lines);
+    void showLogLines();
     void setTestUiRunning(bool running);
     void showStatistics(const TestStats &stats);
     void closeCsvLog();
@@ -74,6 +79,14 @@ private:
     QFile *csvFile = nullptr;
     QTextStream *csvStream = nullptr;
     QString csvName;
+    LogTime csvTime;
+    LogTime viewTime;
+    // Lines not yet in the log view: the newest of them, as many as the view can hold, and
+    // how many there were.
+    QList<LogLine> unshownLines;
+    qint64 unshownCount = 0;
+    QTimer *logViewTimer = nullptr;
+    QElapsedTimer logViewShown;
 
     QComboBox *portCombo = nullptr;
     QPushButton *refreshButton = nullptr;

@@ -38,21 +38,22 @@ SurgeTestWorker::~SurgeTestWorker() { cleanup(); }
 
 void SurgeTestWorker::refreshPorts()
 {
-    emit logMessage(QStringLiteral("INFO"), QStringLiteral("Refreshing port list..."));
+    logMessage(QStringLiteral("INFO"), QStringLiteral("Refreshing port list..."));
     const QList<portInfo> ports = enumerator.enumerateSerialPorts();
-    emit logMessage(QStringLiteral("INFO"), QStringLiteral("Found %1 ports").arg(ports.size()));
+    logMessage(QStringLiteral("INFO"), QStringLiteral("Found %1 ports").arg(ports.size()));
     for (const portInfo &info : ports)
-        emit logMessage(QStringLiteral("INFO"), QStringLiteral("Port: %1 - %2").arg(info.devicePath, info.name));
+        logMessage(QStringLiteral("INFO"), QStringLiteral("Port: %1 - %2").arg(info.devicePath, info.name));
+    sendLogLines();
     emit portsEnumerated(ports);
 }
 
 void SurgeTestWorker::connectToPort(const QString &portName, int baudRate)
 {
     if (connected) {
-        emit logMessage(QStringLiteral("WARNING"), QStringLiteral("Already connected. Disconnect first."));
+        logMessage(QStringLiteral("WARNING"), QStringLiteral("Already connected. Disconnect first."));
         return;
     }
-    emit logMessage(QStringLiteral("INFO"), QStringLiteral("Attempting to connect to %1 at %2 baud...").arg(portName).arg(baudRate));
+    logMessage(QStringLiteral("INFO"), QStringLiteral("Attempting to connect to %1 at %2 baud...").arg(portName).arg(baudRate));
     if (!port->openPort(portName, baudRate)) {
         QString reason;
         switch (port->lastErrorCode()) {
@@ -63,13 +64,15 @@ void SurgeTestWorker::connectToPort(const QString &portName, int baudRate)
         case 5: reason = QStringLiteral("Failed to set timeouts"); break;
         default: reason = QStringLiteral("Unknown error (%1)").arg(port->lastErrorCode()); break;
         }
+        sendLogLines();
         emit errorOccurred(QStringLiteral("Connection failed: ") + reason);
         emit connectionChanged(false);
         return;
     }
     connected = true;
+    sendLogLines();
     emit connectionChanged(true);
-    emit logMessage(QStringLiteral("SUCCESS"), QStringLiteral("Connected to %1 at %2 baud").arg(portName).arg(baudRate));
+    logMessage(QStringLiteral("SUCCESS"), QStringLiteral("Connected to %1 at %2 baud").arg(portName).arg(baudRate));
     QThread::msleep(100);
     clearModuleLcd();
     if (!lcdTimer) {
@@ -87,28 +90,67 @@ void SurgeTestWorker::disconnectPort()
     if (lcdTimer)
         lcdTimer->stop();
     if (!port->closePort()) {
+        sendLogLines();
         emit errorOccurred(QStringLiteral("Failed to disconnect from port"));
         return;
     }
     connected = false;
+    sendLogLines();
     emit connectionChanged(false);
-    emit logMessage(QStringLiteral("INFO"), QStringLiteral("Disconnected from port"));
+    logMessage(QStringLiteral("INFO"), QStringLiteral("Disconnected from port"));
 }
 
+// Nothing is left waiting: the receiver may take its last batch before this thread ends.
 void SurgeTestWorker::cleanup()
 {
     stopTest();
     disconnectPort();
+    sendLogLines();
+}
+
+void SurgeTestWorker::logLinesTaken()
+{
+    if (batchesOut > 0)
+        --batchesOut;
+    if (batchesOut == 0)
+        sendLogLines();
+}
+
+void SurgeTestWorker::logMessage(const QString &type, const QString &msg, qint64 sequence, int dataSize,
+                                 qint64 latencyMs)
+{
+    waitingLines.append(LogLine{QDateTime::currentMSecsSinceEpoch(), type, msg, sequence, dataSize, latencyMs});
+    if (batchesOut == 0)
+        sendLogLines();
+}
+
+void SurgeTestWorker::sendLogLines()
+{
+    if (waitingLines.isEmpty())
+        return;
+    ++batchesOut;
+    emit logLines(std::exchange(waitingLines, {}));
+}
+
+bool SurgeTestWorker::roomForLines()
+{
+    if (waitingLines.size() < MaxWaitingLines)
+        return true;
+    if (batchesOut >= MaxBatchesOut)
+        return false;
+    sendLogLines();
+    return true;
 }
 
 void SurgeTestWorker::startTest(const TestConfig &newConfig)
 {
     if (!connected) {
+        sendLogLines();
         emit errorOccurred(QStringLiteral("Cannot start test: Not connected to a port"));
         return;
     }
     if (testRunning) {
-        emit logMessage(QStringLiteral("WARNING"), QStringLiteral("Test already running"));
+        logMessage(QStringLiteral("WARNING"), QStringLiteral("Test already running"));
         return;
     }
     config = newConfig;
@@ -122,7 +164,7 @@ void SurgeTestWorker::startTest(const TestConfig &newConfig)
     pendingPackets.clear();
     nextSequence = 0;
     testClock.start();
-    emit logMessage(QStringLiteral("INFO"), QStringLiteral("Test started"));
+    logMessage(QStringLiteral("INFO"), QStringLiteral("Test started"));
 
     sendTimer = new QTimer(this);
     sendTimer->setTimerType(Qt::PreciseTimer);
@@ -146,7 +188,7 @@ void SurgeTestWorker::startTest(const TestConfig &newConfig)
         durationTimer->setSingleShot(true);
         durationTimer->setTimerType(Qt::PreciseTimer);
         connect(durationTimer, &QTimer::timeout, this, [this] {
-            emit logMessage(QStringLiteral("INFO"), QStringLiteral("Test duration reached"));
+            logMessage(QStringLiteral("INFO"), QStringLiteral("Test duration reached"));
             stopTest();
         });
         durationTimer->start(config.durationSec * 1000);
@@ -170,7 +212,7 @@ void SurgeTestWorker::sendNextPacket()
     const quint64 due = paceBase + quint64(elapsedNs) * quint64(config.packetsPerSecond) / 1000000000ull;
     for (int burst = 0; nextSequence < due && burst < MaxBurst; ++burst) {
         if (pendingPackets.size() >= MaxPending) {
-            emit logMessage(QStringLiteral("WARNING"), QStringLiteral("Too many pending packets (1000), pausing send"));
+            logMessage(QStringLiteral("WARNING"), QStringLiteral("Too many pending packets (1000), pausing send"));
             sendTimer->stop();
             return;
         }
@@ -197,7 +239,7 @@ bool SurgeTestWorker::sendPing()
         packet.data[i] = uint8_t(random->generate() >> 24);
 
     if (!packets->transmitPacket(&packet)) {
-        emit logMessage(QStringLiteral("ERROR"), QStringLiteral("Failed to send packet %1").arg(sequence), qint64(sequence), length);
+        logMessage(QStringLiteral("ERROR"), QStringLiteral("Failed to send packet %1").arg(sequence), qint64(sequence), length);
         if (portLost())
             connectionLost();
         else
@@ -211,24 +253,26 @@ bool SurgeTestWorker::sendPing()
     pendingPackets.insert(sequence, pending);
     ++stats.packetsSent;
     if (!thinnedOut(sequence))
-        emit logMessage(QStringLiteral("INFO"), QStringLiteral("Sent packet %1 (%2 bytes)").arg(sequence).arg(length),
-                        qint64(sequence), length);
+        logMessage(QStringLiteral("INFO"), QStringLiteral("Sent packet %1 (%2 bytes)").arg(sequence).arg(length),
+                   qint64(sequence), length);
     return true;
 }
 
+// Packets left in the port wait for the next poll, as do all of them while the receiver is
+// behind with the log.
 void SurgeTestWorker::pollForPackets()
 {
-    if (!connected)
+    if (!connected || !roomForLines())
         return;
     if (!takeReplies())
         connectionLost();
 }
 
-// Handles every packet waiting; false when the port hung up or failed.
+// Handles the packets waiting, up to a poll's worth; false when the port hung up or failed.
 bool SurgeTestWorker::takeReplies()
 {
     hvPacket_t packet;
-    while (packets->receivePacket(&packet))
+    for (int taken = 0; taken < MaxPacketsPerPoll && packets->receivePacket(&packet); ++taken)
         handleReply(packet);
     return !portLost();
 }
@@ -242,7 +286,7 @@ void SurgeTestWorker::handleReply(const hvPacket_t &packet)
         if (!testRunning)
             return;
         if (packet.data_length < 8) {
-            emit logMessage(QStringLiteral("WARNING"), QStringLiteral("Received reply with insufficient data"));
+            logMessage(QStringLiteral("WARNING"), QStringLiteral("Received reply with insufficient data"));
             return;
         }
         quint64 sequence = 0;
@@ -250,18 +294,18 @@ void SurgeTestWorker::handleReply(const hvPacket_t &packet)
             sequence |= quint64(packet.data[i]) << (8 * i);
         const auto it = pendingPackets.find(sequence);
         if (it == pendingPackets.end()) {
-            emit logMessage(QStringLiteral("WARNING"), QStringLiteral("Received reply for unknown sequence ID: %1").arg(sequence),
-                            qint64(sequence), packet.data_length);
+            logMessage(QStringLiteral("WARNING"), QStringLiteral("Received reply for unknown sequence ID: %1").arg(sequence),
+                       qint64(sequence), packet.data_length);
             return;
         }
         const QByteArray echoed(reinterpret_cast<const char *>(packet.data), packet.data_length);
         if (echoed != it->data) {
-            emit logMessage(QStringLiteral("ERROR"),
-                            QStringLiteral("Packet %1: Data mismatch! Expected %2 bytes, got %3")
-                                .arg(sequence)
-                                .arg(it->data.size())
-                                .arg(packet.data_length),
-                            qint64(sequence), int(it->data.size()));
+            logMessage(QStringLiteral("ERROR"),
+                       QStringLiteral("Packet %1: Data mismatch! Expected %2 bytes, got %3")
+                           .arg(sequence)
+                           .arg(it->data.size())
+                           .arg(packet.data_length),
+                       qint64(sequence), int(it->data.size()));
             ++stats.packetsLost;
             pendingPackets.erase(it);
             return;
@@ -271,8 +315,8 @@ void SurgeTestWorker::handleReply(const hvPacket_t &packet)
         recordLatency(latency);
         updateSuccessRate();
         if (!thinnedOut(sequence))
-            emit logMessage(QStringLiteral("SUCCESS"), QStringLiteral("Packet %1: %2ms").arg(sequence).arg(latency),
-                            qint64(sequence), int(it->data.size()), latency);
+            logMessage(QStringLiteral("SUCCESS"), QStringLiteral("Packet %1: %2ms").arg(sequence).arg(latency),
+                       qint64(sequence), int(it->data.size()), latency);
         pendingPackets.erase(it);
         return;
     }
@@ -280,16 +324,16 @@ void SurgeTestWorker::handleReply(const hvPacket_t &packet)
         // The error code sits at a different place in each of the error reply's layouts.
         hvErrorReply parts;
         packetErrorReply(&packet, &parts);
-        emit logMessage(QStringLiteral("ERROR"), QStringLiteral("Device error response: 0x%1, error code: %2")
-                                                     .arg(hex2(command))
-                                                     .arg(qMax(parts.errorCode, 0)));
+        logMessage(QStringLiteral("ERROR"), QStringLiteral("Device error response: 0x%1, error code: %2")
+                                                .arg(hex2(command))
+                                                .arg(qMax(parts.errorCode, 0)));
         return;
     }
     if (command >= 0x80) {
-        emit logMessage(QStringLiteral("INFO"), QStringLiteral("Device report: 0x%1").arg(hex2(command)));
+        logMessage(QStringLiteral("INFO"), QStringLiteral("Device report: 0x%1").arg(hex2(command)));
         return;
     }
-    emit logMessage(QStringLiteral("WARNING"), QStringLiteral("Received unexpected packet with command: 0x%1").arg(hex2(command)));
+    logMessage(QStringLiteral("WARNING"), QStringLiteral("Received unexpected packet with command: 0x%1").arg(hex2(command)));
 }
 
 void SurgeTestWorker::recordLatency(qint64 ms)
@@ -320,13 +364,13 @@ void SurgeTestWorker::checkTimeouts()
         }
         ++stats.packetsLost;
         if (!thinnedOut(it->sequence))
-            emit logMessage(QStringLiteral("TIMEOUT"), QStringLiteral("Packet %1 timeout after %2ms").arg(it->sequence).arg(config.timeoutMs),
-                            qint64(it->sequence), int(it->data.size()));
+            logMessage(QStringLiteral("TIMEOUT"), QStringLiteral("Packet %1 timeout after %2ms").arg(it->sequence).arg(config.timeoutMs),
+                       qint64(it->sequence), int(it->data.size()));
         it = pendingPackets.erase(it);
     }
     updateSuccessRate();
     if (sendTimer && !sendTimer->isActive() && pendingPackets.size() <= ResumePending) {
-        emit logMessage(QStringLiteral("INFO"), QStringLiteral("Resuming packet sending"));
+        logMessage(QStringLiteral("INFO"), QStringLiteral("Resuming packet sending"));
         startSendTimer();
     }
 }
@@ -343,16 +387,17 @@ void SurgeTestWorker::stopTest()
         }
         *timer = nullptr;
     }
-    emit logMessage(QStringLiteral("INFO"), QStringLiteral("Waiting for final replies..."));
+    logMessage(QStringLiteral("INFO"), QStringLiteral("Waiting for final replies..."));
 
     // Keeps reading while it waits, so that late replies neither overflow the port's queue nor
-    // count as lost; ends early once nothing is outstanding.
+    // count as lost; ends early once nothing is outstanding. No batch can be taken meanwhile, so
+    // under a flood the reading stops once the lines waiting reach their limit.
     bool lost = !connected;
     QElapsedTimer wait;
     wait.start();
     const qint64 limit = 2 * qint64(config.timeoutMs) + 500;
     while (!lost && !pendingPackets.isEmpty() && wait.elapsed() < limit) {
-        if (!takeReplies()) {
+        if (roomForLines() && !takeReplies()) {
             lost = true;
             break;
         }
@@ -363,17 +408,18 @@ void SurgeTestWorker::stopTest()
 
     for (const PendingPacket &pending : std::as_const(pendingPackets)) {
         ++stats.packetsLost;
-        emit logMessage(QStringLiteral("TIMEOUT"), QStringLiteral("Packet %1 lost (final timeout)").arg(pending.sequence),
-                        qint64(pending.sequence), int(pending.data.size()));
+        logMessage(QStringLiteral("TIMEOUT"), QStringLiteral("Packet %1 lost (final timeout)").arg(pending.sequence),
+                   qint64(pending.sequence), int(pending.data.size()));
     }
     pendingPackets.clear();
     updateSuccessRate();
     emit statisticsUpdated(stats);
-    emit logMessage(QStringLiteral("INFO"), QStringLiteral("Test stopped. Sent: %1, Received: %2, Lost: %3, Success: %4%")
-                                                .arg(stats.packetsSent)
-                                                .arg(stats.packetsReceived)
-                                                .arg(stats.packetsLost)
-                                                .arg(stats.successRate, 0, 'f', 1));
+    logMessage(QStringLiteral("INFO"), QStringLiteral("Test stopped. Sent: %1, Received: %2, Lost: %3, Success: %4%")
+                                           .arg(stats.packetsSent)
+                                           .arg(stats.packetsReceived)
+                                           .arg(stats.packetsLost)
+                                           .arg(stats.successRate, 0, 'f', 1));
+    sendLogLines();
     emit testCompleted();
     if (lost && connected)
         connectionLost();
@@ -383,6 +429,7 @@ void SurgeTestWorker::stopTest()
 // the test ends here rather than holding the thread ping after ping.
 void SurgeTestWorker::sendingStalled()
 {
+    sendLogLines();
     emit errorOccurred(QStringLiteral("Sending stalled: the port took no bytes for %1 ms; test stopped")
                            .arg(hvSerialComs::WriteStallMs));
     stopTest();
@@ -396,11 +443,13 @@ void SurgeTestWorker::connectionLost()
     if (!connected)
         return;
     connected = false;
+    sendLogLines();
     emit errorOccurred(QStringLiteral("Connection lost: the port hung up or reported an error"));
     stopTest();
     if (lcdTimer)
         lcdTimer->stop();
     port->closePort();
+    sendLogLines();
     emit connectionChanged(false);
 }
 

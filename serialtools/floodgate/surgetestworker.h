@@ -3,7 +3,13 @@
    Floods a module with paced ping packets carrying a sequence number and random data, matches
    the echoed replies, counts sent, received and lost packets and measures latencies. Lives on a
    thread of its own; reached only through queued slot invocations, answers only by signals.
-   Replies are trusted only as far as their CRC and a byte-for-byte match with what was sent. */
+   Replies are trusted only as far as their CRC and a byte-for-byte match with what was sent.
+
+   Log lines go out in batches: a line made while no batch is out goes at once, the lines made
+   meanwhile wait for the receiver to say it has taken the batch (logLinesTaken), and go
+   together then. While the waiting lines are many and the batches out are at their limit, no
+   packet is read, so a module that floods the line with reports can neither hold the thread
+   nor fill the memory: every line still goes out, in order. */
 #ifndef SURGETESTWORKER_H
 #define SURGETESTWORKER_H
 
@@ -50,8 +56,20 @@ struct PendingPacket
     qint64 sentAt = 0; // ms on the test's monotonic clock, so a clock change cannot skew latencies
 };
 
+// One log line, stamped when it was made. A sequence, size or latency below 0 is not known.
+struct LogLine
+{
+    qint64 time = 0; // ms since the epoch
+    QString type;
+    QString msg;
+    qint64 sequence = -1;
+    int dataSize = -1;
+    qint64 latencyMs = -1;
+};
+
 Q_DECLARE_METATYPE(TestConfig)
 Q_DECLARE_METATYPE(TestStats)
+Q_DECLARE_METATYPE(LogLine)
 
 class SurgeTestWorker : public QObject
 {
@@ -60,6 +78,12 @@ class SurgeTestWorker : public QObject
 public:
     static constexpr int MaxPending = 1000;
     static constexpr int ResumePending = 499;
+    // Most packets handled in one poll, so that a flood of them never holds the thread.
+    static constexpr int MaxPacketsPerPoll = 4000;
+    // Lines that may wait for the receiver before a further batch goes out or reading pauses.
+    static constexpr int MaxWaitingLines = 10000;
+    // Batches handed out and not yet taken, beyond which reading pauses.
+    static constexpr int MaxBatchesOut = 2;
 
     explicit SurgeTestWorker(QObject *parent = nullptr);
     ~SurgeTestWorker() override;
@@ -71,12 +95,13 @@ public slots:
     void startTest(const TestConfig &config);
     void stopTest();
     void cleanup();
+    // The receiver has handled a batch of logLines.
+    void logLinesTaken();
 
 signals:
     void statisticsUpdated(const TestStats &stats);
-    // Packet events also carry their sequence number, data size and latency (-1 when not known).
-    void logMessage(const QString &type, const QString &msg, qint64 sequence = -1, int dataSize = -1,
-                    qint64 latencyMs = -1);
+    // Lines in the order they were made; the receiver answers each batch with logLinesTaken.
+    void logLines(const QList<LogLine> &lines);
     void errorOccurred(const QString &error);
     void testCompleted();
     void connectionChanged(bool connected);
@@ -89,6 +114,13 @@ private slots:
     void updateLCDDisplay();
 
 private:
+    // Packet events also carry their sequence number, data size and latency.
+    void logMessage(const QString &type, const QString &msg, qint64 sequence = -1, int dataSize = -1,
+                    qint64 latencyMs = -1);
+    // Hands out the waiting lines, whatever is out: before a signal that must follow them.
+    void sendLogLines();
+    // False while reading more packets would leave too many lines waiting.
+    bool roomForLines();
     void recordLatency(qint64 ms);
     void resetStatistics();
     void clearModuleLcd();
@@ -125,6 +157,9 @@ private:
     // rate matches the configured one whatever the timer's granularity.
     qint64 paceStartNs = 0;
     quint64 paceBase = 0;
+
+    QList<LogLine> waitingLines;
+    int batchesOut = 0;
 };
 
 #endif

@@ -6,6 +6,7 @@
 namespace floodgate {
 
 const char TestLogHeader[] = "Timestamp,SequenceID,Event,DataSize,Latency(ms),Details";
+const char TestLogSecondsFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 // Tries at most this many suffixes before giving up on a name.
 static constexpr int MaxNameTries = 1000;
@@ -20,12 +21,11 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString testLogRow(const QDateTime &time, const QString &type, const QString &msg, qint64 sequence, int dataSize,
-                   qint64 latencyMs)
+QString testLogRow(const QString &time, const LogLine &line)
 {
     auto number = [](qint64 value) { return value < 0 ? QString() : QString::number(value); };
-    return QStringList{time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), number(sequence), csvField(type),
-                       number(dataSize), number(latencyMs), csvField(msg)}
+    return QStringList{time, number(line.sequence), csvField(line.type), number(line.dataSize), number(line.latencyMs),
+                       csvField(line.msg)}
         .join(QLatin1Char(','));
 }
 

@@ -9,17 +9,21 @@
 #include <QDateTime>
 #include <QString>
 
+#include "floodgate/surgetestworker.h"
+
 class QFile;
 
 namespace floodgate {
 
 extern const char TestLogHeader[];
+// The rows' time down to the second; a LogTime adds the milliseconds.
+extern const char TestLogSecondsFormat[];
 
 QString csvField(const QString &text);
 
-// A row under TestLogHeader; a sequence, size or latency below 0 leaves its field empty.
-QString testLogRow(const QDateTime &time, const QString &type, const QString &msg, qint64 sequence, int dataSize,
-                   qint64 latencyMs);
+// A row under TestLogHeader for a line made at `time`; a sequence, size or latency below 0
+// leaves its field empty.
+QString testLogRow(const QString &time, const LogLine &line);
 
 // Creates "PacketTest_<start>.csv" in dir, or, when a file of that name exists, the first free
 // "PacketTest_<start>_<n>.csv", and opens it for writing. False when none could be created.

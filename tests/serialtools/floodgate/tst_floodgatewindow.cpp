@@ -11,12 +11,15 @@
 #include <QTextEdit>
 #include <QThread>
 
+#include "floodframes.h"
+#include "floodgate/logtime.h"
 #include "floodgate/mainwindow.h"
 #include "floodgate/testlog.h"
 #include "hvserialcoms.h"
 #include "moduledisplay.h"
 #include "pngdump.h"
 #include "serialportenumerator.h"
+#include "simflood.h"
 #include "simmodule.h"
 #include "stalledpeer.h"
 
@@ -66,6 +69,21 @@ static QList<QStringList> readCsv(const QString &path)
         return {};
     return parseCsv(QString::fromUtf8(file.readAll()));
 }
+
+// Counts the queued calls delivered to an object.
+class MetaCallCounter : public QObject
+{
+public:
+    int calls = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return false;
+    }
+};
 
 static const QStringList Header = {"Timestamp", "SequenceID", "Event", "DataSize", "Latency(ms)", "Details"};
 
@@ -457,16 +475,135 @@ private slots:
         QVERIFY(window->findChild<QTextEdit *>("logView")->toPlainText().contains(QLatin1String("INFO: Statistics cleared")));
     }
 
+    // The view ends as if each line had been appended alone, the oldest 1000 removed whenever
+    // it passed 10000, however the lines are batched and whenever the view is brought up to
+    // date; each line shows the time it was made and its type's colour.
+    void logViewKeepsItsNewestLines_data()
+    {
+        QTest::addColumn<QList<int>>("batches");
+        // Whether the view is let catch up after each batch, or the batches come together.
+        QTest::addColumn<bool>("showEach");
+        QTest::newRow("one at a time") << QList<int>(10000, 1) << false;
+        QTest::newRow("one past the limit") << QList<int>{10001} << false;
+        QTest::newRow("one batch of many trims") << QList<int>{23456} << false;
+        const QList<int> acrossTrims = {2500, 7000, 501, 1, 999, 12345, 1000, 1, 9000, 2000};
+        QTest::newRow("across trims, each shown") << acrossTrims << true;
+        QTest::newRow("across trims, together") << acrossTrims << false;
+        QTest::newRow("below the limit") << QList<int>{3000, 4000} << true;
+    }
     void logViewKeepsItsNewestLines()
     {
+        QFETCH(QList<int>, batches);
+        QFETCH(bool, showEach);
         QTextEdit *view = window->findChild<QTextEdit *>("logView");
-        QTRY_VERIFY(!view->toPlainText().isEmpty()); // the port listing has arrived
-        button("clearButton")->click();
-        for (int i = 0; i < 10000; ++i)
-            QVERIFY(QMetaObject::invokeMethod(window.get(), "onLogMessage", Q_ARG(QString, "INFO"),
-                                              Q_ARG(QString, QStringLiteral("line %1 <b>&amp;").arg(i))));
-        QCOMPARE(view->document()->blockCount(), 9001);
-        QVERIFY(view->document()->lastBlock().text().endsWith(QLatin1String("INFO: line 9999 <b>&amp;")));
+        QTRY_VERIFY(logText().contains(QLatin1String("INFO: Enumerated 1 port(s)")));
+        view->clear();
+        const qint64 start = QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7, 42)).toMSecsSinceEpoch();
+        const char *types[] = {"ERROR", "INFO", "SUCCESS", "TIMEOUT", "WARNING"};
+        QStringList expected;
+        int n = 0;
+        for (int size : batches) {
+            QList<LogLine> lines;
+            for (int i = 0; i < size; ++i, ++n) {
+                LogLine line;
+                line.time = start + 7 * n;
+                line.type = QString::fromLatin1(types[n % 5]);
+                line.msg = QStringLiteral("line %1 <b>&amp;").arg(n);
+                lines << line;
+                expected << QStringLiteral("[%1] %2: %3")
+                                .arg(QDateTime::fromMSecsSinceEpoch(line.time).toString(QStringLiteral("hh:mm:ss.zzz")),
+                                     line.type, line.msg);
+                if (expected.size() > 10000)
+                    expected.remove(0, 1000);
+            }
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "onLogLines", Q_ARG(QList<LogLine>, lines)));
+            if (showEach)
+                QTRY_COMPARE(view->document()->lastBlock().text(), expected.last());
+        }
+        QTRY_COMPARE(view->toPlainText(), expected.join(QLatin1Char('\n')));
+        QCOMPARE(view->document()->blockCount(), int(expected.size()));
+        const QStringList colours = {"red", "black", "green", "orange", "orange"};
+        for (QTextBlock block : {view->document()->firstBlock(), view->document()->lastBlock()}) {
+            const int index = block.text().section(QLatin1Char(' '), 3, 3).toInt();
+            QCOMPARE(block.begin().fragment().charFormat().foreground().color(), QColor(colours[index % 5]));
+        }
+    }
+
+    // A module floods the line with packets nobody asked for during a run: every line they
+    // cause reaches the CSV log once and in order, the view ends with the newest of them
+    // within its limit, and the run ends with its summary.
+    void floodDuringRunKeepsEveryLine()
+    {
+        connectToSim();
+        spin("rateSpin")->setValue(50);
+        spin("timeoutSpin")->setValue(5000);
+        button("startButton")->click();
+        const QString csv = window->csvFileName();
+        constexpr qint64 count = 30000;
+        SimFlood flood(sim->reports(), floodFrame, 1000000, count);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.finished(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(floodLine(count - 1)), 60000);
+        button("stopButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 20000);
+
+        const QList<QStringList> rows = readCsv(csv);
+        QStringList logged;
+        for (const QStringList &row : rows)
+            if (row.size() == 6 && isFloodLine(row[2] + QStringLiteral(": ") + row[5]))
+                logged << row[2] + QStringLiteral(": ") + row[5];
+        QCOMPARE(logged.size(), int(count));
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(logged[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(logged[i])));
+        QVERIFY(rows.last()[5].startsWith(QLatin1String("Test stopped. Sent: ")));
+
+        QTextDocument *document = window->findChild<QTextEdit *>("logView")->document();
+        QVERIFY(document->blockCount() > 9000 && document->blockCount() <= 10000);
+        QStringList shown;
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+            if (isFloodLine(block.text().section(QLatin1String("] "), 1)))
+                shown << block.text().section(QLatin1String("] "), 1);
+        QVERIFY(!shown.isEmpty());
+        for (int i = 0; i < shown.size(); ++i)
+            QCOMPARE(shown[i], floodLine(count - shown.size() + i));
+    }
+
+    // Under a flood that does not end the window stays in hand: while its thread is held up,
+    // only a handful of the worker's events wait for it, Stop ends the run, and the lines that
+    // reached the CSV log are the flood's first ones in order, with none missing.
+    void stopEndsRunUnderFlood()
+    {
+        connectToSim();
+        spin("rateSpin")->setValue(100);
+        button("startButton")->click();
+        const QString csv = window->csvFileName();
+        SimFlood flood(sim->reports(), floodFrame, 1000000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000, 20000);
+
+        QElapsedTimer held;
+        held.start();
+        QThread::msleep(1000);
+        MetaCallCounter counter;
+        window->installEventFilter(&counter);
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
+        window->removeEventFilter(&counter);
+        // Statistics come every 100 ms whatever the load; log batches wait for the window.
+        const int bound = int(held.elapsed() / 100) + SurgeTestWorker::MaxBatchesOut + 5;
+        QVERIFY2(counter.calls <= bound, qPrintable(QStringLiteral("%1 events waited, at most %2 expected")
+                                                        .arg(counter.calls)
+                                                        .arg(bound)));
+
+        button("stopButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 20000);
+        flood.stop();
+        const QList<QStringList> rows = readCsv(csv);
+        QStringList logged;
+        for (const QStringList &row : rows)
+            if (row.size() == 6 && isFloodLine(row[2] + QStringLiteral(": ") + row[5]))
+                logged << row[2] + QStringLiteral(": ") + row[5];
+        QVERIFY(logged.size() >= 1000);
+        for (int i = 0; i < logged.size(); ++i)
+            QVERIFY2(logged[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(logged[i])));
+        QVERIFY(rows.last()[5].startsWith(QLatin1String("Test stopped. Sent: ")));
     }
 
     void saveLog()
@@ -518,8 +655,10 @@ private slots:
         QFETCH(qint64, latency);
         QFETCH(QStringList, fields);
         const QDateTime time(QDate(2026, 12, 14), QTime(9, 5, 7, 42));
+        floodgate::LogTime clock(QString::fromLatin1(floodgate::TestLogSecondsFormat));
+        const LogLine line{time.toMSecsSinceEpoch(), type, msg, sequence, size, latency};
         const QList<QStringList> rows
-            = parseCsv(floodgate::testLogRow(time, type, msg, sequence, size, latency) + QLatin1Char('\n'));
+            = parseCsv(floodgate::testLogRow(clock.text(line.time), line) + QLatin1Char('\n'));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first(), QStringList{"2026-12-14 09:05:07.042"} + fields);
     }

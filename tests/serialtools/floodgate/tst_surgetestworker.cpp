@@ -4,9 +4,13 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <numeric>
+
+#include "floodframes.h"
 #include "floodgate/surgetestworker.h"
 #include "hvserialcoms.h"
 #include "moduledisplay.h"
+#include "simflood.h"
 #include "simmodule.h"
 #include "stalledpeer.h"
 
@@ -60,8 +64,13 @@ private slots:
         log.clear();
         errors.clear();
         stats = TestStats();
-        connect(worker.get(), &SurgeTestWorker::logMessage, this,
-                [this](const QString &type, const QString &msg) { log << type + QStringLiteral(": ") + msg; });
+        // Each batch is taken at once, so every line arrives as soon as it is made.
+        connect(worker.get(), &SurgeTestWorker::logLines, this, [this](const QList<LogLine> &lines) {
+            for (const LogLine &line : lines)
+                log << line.type + QStringLiteral(": ") + line.msg;
+            if (worker) // not while it is being destroyed
+                worker->logLinesTaken();
+        });
         connect(worker.get(), &SurgeTestWorker::errorOccurred, this, [this](const QString &error) { errors << error; });
         connect(worker.get(), &SurgeTestWorker::statisticsUpdated, this, [this](const TestStats &s) { stats = s; });
     }
@@ -345,8 +354,11 @@ private slots:
         bool connected = false;
         // Signals still queued when the test ends go with this receiver, not to the gone locals.
         QObject receiver;
-        connect(stalled, &SurgeTestWorker::logMessage, &receiver,
-                [&](const QString &type, const QString &msg) { stalledLog << type + QStringLiteral(": ") + msg; });
+        connect(stalled, &SurgeTestWorker::logLines, &receiver, [&](const QList<LogLine> &lines) {
+            for (const LogLine &line : lines)
+                stalledLog << line.type + QStringLiteral(": ") + line.msg;
+            QMetaObject::invokeMethod(stalled, "logLinesTaken", Qt::QueuedConnection);
+        });
         connect(stalled, &SurgeTestWorker::errorOccurred, &receiver, [&](const QString &error) { stalledErrors << error; });
         connect(stalled, &SurgeTestWorker::statisticsUpdated, &receiver, [&](const TestStats &s) { last = s; });
         connect(stalled, &SurgeTestWorker::testCompleted, &receiver, [&] { ++completed; });
@@ -390,6 +402,61 @@ private slots:
         QVERIFY(!display->written().filter(QRegularExpression(QStringLiteral("^1:Tx:\\d+ Rx:\\d+$"))).isEmpty());
         QVERIFY(!display->written().filter(QRegularExpression(QStringLiteral("^2:OK:\\d+% \\d+ms$"))).isEmpty());
         worker->stopTest();
+    }
+
+    // A module floods the line with packets nobody asked for. While the receiver takes no batch
+    // the worker hands out at most two and stops reading once the lines waiting reach their
+    // limit, so nothing grows without bound; once the batches are taken every line comes, once
+    // and in order, and the test still stops.
+    void floodIsLoggedInBoundedBatches()
+    {
+        QObject::disconnect(worker.get(), &SurgeTestWorker::logLines, this, nullptr);
+        QList<QList<LogLine>> batches;
+        bool taking = false;
+        // Lines that come after the test (the worker's own clean-up) go with this receiver.
+        QObject receiver;
+        connect(worker.get(), &SurgeTestWorker::logLines, &receiver, [&](const QList<LogLine> &lines) {
+            batches << lines;
+            if (taking)
+                QMetaObject::invokeMethod(worker.get(), "logLinesTaken", Qt::QueuedConnection);
+        });
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(50, 8, 8, 5000, 0));
+        constexpr qint64 count = 100000;
+        SimFlood flood(sim->reports(), floodFrame, 2000000, count);
+
+        // Long enough for the whole flood to pass, were the worker to read on.
+        QTest::qWait(1500);
+        const int held = std::accumulate(batches.begin(), batches.end(), 0,
+                                         [](int sum, const QList<LogLine> &b) { return sum + int(b.size()); });
+        QVERIFY2(batches.size() <= SurgeTestWorker::MaxBatchesOut, qPrintable(QString::number(batches.size())));
+        QVERIFY2(held <= SurgeTestWorker::MaxBatchesOut * (SurgeTestWorker::MaxWaitingLines + SurgeTestWorker::MaxPacketsPerPoll + 100),
+                 qPrintable(QString::number(held)));
+        QVERIFY2(flood.framesSent() < count, qPrintable(QString::number(flood.framesSent())));
+
+        taking = true;
+        for (int i = 0; i < batches.size(); ++i)
+            QMetaObject::invokeMethod(worker.get(), "logLinesTaken", Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.finished(), 60000);
+        auto floodLines = [&] {
+            QStringList lines;
+            for (const QList<LogLine> &batch : std::as_const(batches))
+                for (const LogLine &line : batch)
+                    if (isFloodLine(line.type + QStringLiteral(": ") + line.msg))
+                        lines << line.type + QStringLiteral(": ") + line.msg;
+            return lines;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(floodLines().size(), int(count), 60000);
+        worker->stopTest();
+        QCOMPARE(done.size(), 1);
+
+        const QStringList lines = floodLines();
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(lines[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(lines[i])));
+        QVERIFY(batches.size() > 2);
+        QVERIFY(batches.last().last().msg.startsWith(QLatin1String("Test stopped. Sent: ")));
+        QCOMPARE(stats.packetsSent, stats.packetsReceived + stats.packetsLost);
     }
 
 private:
