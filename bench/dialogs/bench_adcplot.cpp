@@ -8,27 +8,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <qcustomplot.h>
 
 #include "adcplot.h"
 #include "gpiopackets.h"
+#include "residentmemory.h"
 
 static constexpr int PeriodMs = 50;
 static constexpr int PointsPerMinute = 60 * 1000 / PeriodMs * 2;
 static constexpr int Minutes = 60;
 static constexpr double TargetMsPerPoint = 1.0;
 static constexpr double TargetBytesPerPoint = 100.0;
-
-static double residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 : 0.0;
-}
 
 // One point of the simulated hour: cycle n asks ADC0 then ADC1; each reply lands a little
 // after its request with a slowly moving voltage.

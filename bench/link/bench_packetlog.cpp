@@ -7,22 +7,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <random>
 
 #include "packetlogframe.h"
+#include "residentmemory.h"
 
 static constexpr double TargetPacketsPerSecond = 10000.0;
-
-static double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / 1048576.0 : 0.0;
-}
 
 class PacketSource
 {
@@ -98,10 +89,10 @@ static void BM_Log100000(benchmark::State &state)
         for (int i = 1; i <= 100000; ++i) {
             logOne(frame, source, i);
             if (i == 2 * PacketLogFrame::MaxRows)
-                atCap = residentMegabytes();
+                atCap = residentBytes() / 1048576.0;
         }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const double atEnd = residentMegabytes();
+        const double atEnd = residentBytes() / 1048576.0;
         state.counters["packets_per_s"] = 100000.0 / seconds;
         state.counters["x_target"] = 100000.0 / seconds / TargetPacketsPerSecond;
         state.counters["rss_at_cap_MB"] = atCap;

@@ -30,6 +30,7 @@
 #include "serialportenumerator.h"
 #include "simflood.h"
 #include "simmodule.h"
+#include "residentmemory.h"
 
 static constexpr int PingsPerSecond = 100;
 static constexpr int StallTickMs = 10;
@@ -40,15 +41,6 @@ static constexpr int FloodAfterStopLimitMs = 5000;
 static constexpr int StopLimitMs = 600000;
 static constexpr double TargetStallMs = 300.0;
 static constexpr double TargetStopMs = 1000.0;
-
-static double residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 : 0.0;
-}
 
 // Runs the event loop until done() holds or limitMs have passed; false on the limit.
 static bool waitFor(const std::function<bool()> &done, int limitMs)
