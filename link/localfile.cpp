@@ -29,11 +29,12 @@ QString kindReason(mode_t mode)
     return QStringLiteral("It is %1, not a regular file.").arg(QLatin1String(kind));
 }
 
-// Opens path with flags and keeps the descriptor only for a regular file. The open never waits:
-// without O_NONBLOCK the open of a pipe that nobody writes to, or of some devices, does.
-int openRegularDescriptor(const QString &path, int flags, QString *error)
+// Opens name, relative to the folder dir (or to the working folder for AT_FDCWD), with flags and
+// keeps the descriptor only for a regular file. The open never waits: without O_NONBLOCK the open
+// of a pipe that nobody writes to, or of some devices, does.
+int openRegularDescriptor(int dir, const char *name, int flags, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = ::openat(dir, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = qt_error_string(errno);
         return -1;
@@ -66,6 +67,57 @@ bool adoptDescriptor(QFile *file, int fd, QIODevice::OpenMode mode, QString *err
     *error = file->errorString();
     ::close(fd);
     return false;
+}
+
+// Opens name in the folder dir read-write, creating it when nothing is there; a link at the name
+// is refused, never followed. mode may add Truncate or Append.
+bool openForWritingAt(QFile *file, int dir, const char *name, QString *error, QIODevice::OpenMode mode)
+{
+    const int append = mode & QIODevice::Append ? O_APPEND : 0;
+    const int fd = openRegularDescriptor(dir, name, O_RDWR | O_CREAT | O_NOFOLLOW | append, error);
+    if (fd < 0)
+        return false;
+    // Only now that the name is known to be a regular file may its bytes go.
+    if (mode & QIODevice::Truncate && ::ftruncate(fd, 0) != 0) {
+        *error = qt_error_string(errno);
+        ::close(fd);
+        return false;
+    }
+    return adoptDescriptor(file, fd, QIODevice::ReadWrite | (mode & ~QIODevice::Truncate), error);
+}
+
+// Opens the folder that holds the last part of relative, going down from folder one part at a
+// time without following a link; the last part goes to leaf. folder itself is opened as any path
+// is, links and all.
+int openFolderHolding(const QString &folder, const QString &relative, QByteArray *leaf, QString *error)
+{
+    int dir = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        *error = qt_error_string(errno);
+        return -1;
+    }
+    const QList<QByteArray> parts = QFile::encodeName(relative).split('/');
+    for (const QByteArray &part : parts) {
+        if (part == "..") {
+            *error = QStringLiteral("The path %1 leads out of %2.").arg(relative, folder);
+            ::close(dir);
+            return -1;
+        }
+    }
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        // A link is no folder here: O_DIRECTORY with O_NOFOLLOW refuses it.
+        const int next = ::openat(dir, parts[i].constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            *error = qt_error_string(errno);
+        ::close(dir);
+        if (next < 0)
+            return -1;
+        dir = next;
+    }
+    *leaf = parts.last();
+    return dir;
 }
 
 // Creates a new, empty file under an unused name in the folder of destination, with the
@@ -108,24 +160,33 @@ QString nonRegularFileReason(const QString &path)
 bool openRegularFile(QFile *file, const QString &path, QString *error, QIODevice::OpenMode extraMode)
 {
     file->close();
-    const int fd = openRegularDescriptor(path, O_RDONLY, error);
+    const int fd = openRegularDescriptor(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, error);
     return fd >= 0 && adoptDescriptor(file, fd, QIODevice::ReadOnly | extraMode, error);
 }
 
 bool openRegularFileForWriting(QFile *file, const QString &path, QString *error, QIODevice::OpenMode mode)
 {
     file->close();
-    const int append = mode & QIODevice::Append ? O_APPEND : 0;
-    const int fd = openRegularDescriptor(path, O_RDWR | O_CREAT | O_NOFOLLOW | append, error);
-    if (fd < 0)
+    return openForWritingAt(file, AT_FDCWD, QFile::encodeName(path).constData(), error, mode);
+}
+
+bool openRegularFileInside(QFile *file, const QString &folder, const QString &relative, QString *error,
+                           QIODevice::OpenMode mode)
+{
+    file->close();
+    QByteArray leaf;
+    const int dir = openFolderHolding(folder, relative, &leaf, error);
+    if (dir < 0)
         return false;
-    // Only now that the name is known to be a regular file may its bytes go.
-    if (mode & QIODevice::Truncate && ::ftruncate(fd, 0) != 0) {
-        *error = qt_error_string(errno);
-        ::close(fd);
-        return false;
+    bool opened = false;
+    if (mode & QIODevice::WriteOnly) {
+        opened = openForWritingAt(file, dir, leaf.constData(), error, mode & ~QIODevice::ReadWrite);
+    } else {
+        const int fd = openRegularDescriptor(dir, leaf.constData(), O_RDONLY | O_NOFOLLOW, error);
+        opened = fd >= 0 && adoptDescriptor(file, fd, QIODevice::ReadOnly | (mode & ~QIODevice::ReadWrite), error);
     }
-    return adoptDescriptor(file, fd, QIODevice::ReadWrite | (mode & ~QIODevice::Truncate), error);
+    ::close(dir);
+    return opened;
 }
 
 bool sameFileContents(const QString &first, const QString &second)

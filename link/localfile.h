@@ -29,6 +29,14 @@ bool openRegularFile(QFile *file, const QString &path, QString *error,
 // that check, or QIODevice::Append, which puts every write at the end.
 bool openRegularFileForWriting(QFile *file, const QString &path, QString *error, QIODevice::OpenMode mode);
 
+// Opens relative, a path inside folder, into file: read-only as openRegularFile does when mode is
+// QIODevice::ReadOnly (plus flags such as Unbuffered), read-write as openRegularFileForWriting
+// does when mode holds QIODevice::WriteOnly (plus Truncate or Append). No part of relative is
+// followed when it is a link, and a ".." part is refused: either could lead out of folder. folder
+// itself may be reached through links.
+bool openRegularFileInside(QFile *file, const QString &folder, const QString &relative, QString *error,
+                           QIODevice::OpenMode mode);
+
 // True when both paths are regular files holding the same bytes.
 bool sameFileContents(const QString &first, const QString &second);
 

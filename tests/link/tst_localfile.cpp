@@ -42,6 +42,8 @@ private slots:
     void failedCopyLeavesDestination_data();
     void failedCopyLeavesDestination();
     void copyOntoItself();
+    void openInsideStaysInside_data();
+    void openInsideStaysInside();
     void linkPlantedDuringCopies();
 
 private:
@@ -175,6 +177,53 @@ void TestLocalFile::copyOntoItself()
     QString error;
     QVERIFY2(copyRegularFile(m_destination, m_destination, &error), qPrintable(error));
     QCOMPARE(readFile(m_destination), QByteArray("the only copy"));
+}
+
+void TestLocalFile::openInsideStaysInside_data()
+{
+    QTest::addColumn<QString>("relative"); // below the drive folder
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("real folder") << "real/logo.png" << true;
+    QTest::newRow("doubled separator") << "real//logo.png" << true;
+    QTest::newRow("parent") << "../outside.png" << false;
+    QTest::newRow("parent after a real folder") << "real/../../outside.png" << false;
+    QTest::newRow("parent that stays inside") << "real/../real/logo.png" << false;
+    QTest::newRow("linked folder") << "linked/outside.png" << false;
+    QTest::newRow("linked folder further down") << "real/back/drive/real/logo.png" << false;
+    QTest::newRow("link at the name") << "real/link.png" << false;
+}
+
+// Each part below the folder is taken as it stands: a link or a ".." could lead anywhere.
+void TestLocalFile::openInsideStaysInside()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, opens);
+
+    const QString drive = m_dir->filePath(QStringLiteral("drive"));
+    QVERIFY(writeFile(drive + QStringLiteral("/real/logo.png"), "inside"));
+    QVERIFY(QFile::link(m_dir->path(), drive + QStringLiteral("/linked")));
+    QVERIFY(QFile::link(m_dir->path(), drive + QStringLiteral("/real/back")));
+    QVERIFY(QFile::link(m_outside, drive + QStringLiteral("/real/link.png")));
+    // The folder itself is reached through a link, as a user's choice may be.
+    const QString chosen = m_dir->filePath(QStringLiteral("chosen"));
+    QVERIFY(QFile::link(drive, chosen));
+
+    for (const QIODevice::OpenMode mode : {QIODevice::OpenMode(QIODevice::ReadOnly),
+                                           QIODevice::ReadWrite | QIODevice::Truncate,
+                                           QIODevice::ReadWrite | QIODevice::Append}) {
+        QFile file;
+        QString error;
+        const bool opened = openRegularFileInside(&file, chosen, relative, &error, mode);
+        QVERIFY2(opened == opens, qPrintable(QStringLiteral("mode %1: %2").arg(int(mode)).arg(error)));
+        if (opened) {
+            QCOMPARE(file.openMode() & QIODevice::ReadWrite, mode & QIODevice::ReadWrite);
+        } else {
+            QVERIFY(!error.isEmpty());
+            QVERIFY(!file.isOpen());
+        }
+    }
+    QCOMPARE(readFile(m_outside), QByteArray("a file outside the drive folder"));
 }
 
 // Another process keeps putting a link to a file outside the folder at the destination's name,
