@@ -120,31 +120,77 @@ int openFolderHolding(const QString &folder, const QString &relative, QByteArray
     return dir;
 }
 
-// Creates a new, empty file under an unused name in the folder of destination, with the
-// permissions any new file gets, open for writing into out.
-bool createTemporaryBeside(QFile *out, const QString &destination, QString *temporary, QString *error)
+// True when the process may write the regular file at path, described by status. A privileged
+// process may write any file; it is held to the file's bits like anyone else, so that a file the
+// user protected is not replaced because the program runs as root.
+bool mayWrite(const QByteArray &path, const struct stat &status)
+{
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    if (user != 0)
+        return true;
+    if (status.st_uid == user)
+        return status.st_mode & S_IWUSR;
+    bool inGroup = status.st_gid == ::getegid();
+    const int count = ::getgroups(0, nullptr);
+    if (!inGroup && count > 0) {
+        QList<gid_t> groups(count);
+        const int got = ::getgroups(count, groups.data());
+        inGroup = got > 0 && groups.first(got).contains(status.st_gid);
+    }
+    return status.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
+}
+
+// Creates a new, empty file under an unused name in the folder of destination, open for writing.
+// It gets permissions when given, else those any new file gets.
+int createTemporaryBeside(const QString &destination, const mode_t *permissions, QString *temporary, QString *error)
 {
     const QString folder = QFileInfo(destination).path();
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         *temporary = folder + QStringLiteral("/.partial-")
                      + QString::number(QRandomGenerator::global()->generate64(), 16);
-        // O_EXCL: a name someone else made meanwhile, a link included, is never opened.
-        const int fd = ::open(QFile::encodeName(*temporary).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        const QByteArray name = QFile::encodeName(*temporary);
+        // O_EXCL: a name someone else made meanwhile, a link included, is never opened. A copy of
+        // a private file starts private.
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                              permissions ? S_IRUSR | S_IWUSR : 0666);
         if (fd >= 0) {
-            // Unbuffered, so that a short write (a full disk) is seen at once.
-            if (adoptDescriptor(out, fd, QIODevice::WriteOnly | QIODevice::Unbuffered, error))
-                return true;
-            ::unlink(QFile::encodeName(*temporary).constData());
-            return false;
+            if (!permissions || ::fchmod(fd, *permissions) == 0)
+                return fd;
+            *error = qt_error_string(errno);
+            ::close(fd);
+            ::unlink(name.constData());
+            return -1;
         }
         if (errno != EEXIST) {
             *error = qt_error_string(errno);
-            return false;
+            return -1;
         }
     }
     *error = QStringLiteral("No unused name for a temporary file in %1.").arg(folder);
-    return false;
+    return -1;
+}
+
+// Writes all of bytes to fd; a short write is continued, so that a full disk shows as the
+// system's own error.
+bool writeAll(int fd, const QByteArray &bytes, QString *error)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, data, size_t(left));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // A regular file that takes no byte and names no error has no room left.
+            *error = qt_error_string(put < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += put;
+        left -= put;
+    }
+    return true;
 }
 
 } // namespace
@@ -208,13 +254,25 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
     QFile in;
     if (!openRegularFile(&in, source, error))
         return false;
-    QFile out;
+    // A file at the name is replaced only where the user may write it, and its permissions carry
+    // over; anything else there (a link, a pipe) is a name only.
+    const QByteArray destinationName = QFile::encodeName(destination);
+    struct stat existing = {};
+    const bool replacesFile = ::lstat(destinationName.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (replacesFile && !mayWrite(destinationName, existing)) {
+        *error = QStringLiteral("Existing file %1 is not writable").arg(destination);
+        return false;
+    }
+    const mode_t permissions = replacesFile ? existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO) : 0;
     QString temporary;
-    if (!createTemporaryBeside(&out, destination, &temporary, error))
+    const int out = createTemporaryBeside(destination, replacesFile ? &permissions : nullptr, &temporary, error);
+    if (out < 0)
         return false;
     const QByteArray temporaryName = QFile::encodeName(temporary);
+    bool closed = false;
     const auto discard = [&] {
-        out.close();
+        if (!closed)
+            ::close(out);
         ::unlink(temporaryName.constData());
         return false;
     };
@@ -226,23 +284,21 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
             *error = in.errorString();
             return discard();
         }
-        if (out.write(block) != block.size()) {
-            *error = out.errorString();
+        if (!writeAll(out, block, error))
             return discard();
-        }
     }
     // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
-    if (::fsync(out.handle()) != 0) {
+    if (::fsync(out) != 0) {
         *error = qt_error_string(errno);
         return discard();
     }
-    out.close();
-    if (out.error() != QFileDevice::NoError) {
-        *error = out.errorString();
+    closed = true;
+    if (::close(out) != 0) {
+        *error = qt_error_string(errno);
         return discard();
     }
     // A rename replaces whatever stands at the name, a link included, and never follows it.
-    if (::rename(temporaryName.constData(), QFile::encodeName(destination).constData()) != 0) {
+    if (::rename(temporaryName.constData(), destinationName.constData()) != 0) {
         *error = qt_error_string(errno);
         return discard();
     }

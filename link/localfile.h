@@ -42,9 +42,10 @@ bool sameFileContents(const QString &first, const QString &second);
 
 // Copies the regular file source to destination. The bytes go to a new file in destination's
 // folder, which then takes destination's name in one rename: whatever stood there (a file, a
-// link, a pipe) is replaced as a name, and a link's target is never touched. A source that is the
-// destination itself loses nothing. A failed copy leaves destination as it was (the file, the
-// link or nothing) and removes its temporary file.
+// link, a pipe) is replaced as a name, and a link's target is never touched. A file replaced
+// hands its permission bits to the copy; one that the user may not write is refused. A source
+// that is the destination itself loses nothing. A failed copy leaves destination as it was (the
+// file, the link or nothing), removes its temporary file and gives the system's reason.
 bool copyRegularFile(const QString &source, const QString &destination, QString *error);
 
 #endif
