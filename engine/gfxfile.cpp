@@ -47,18 +47,29 @@ bool climbsOut(const char *path)
 
 // A path that names no file gives GFX_ERR_FILE_NOT_FOUND; one whose drive has no usable root
 // names a host file that cannot be opened, GFX_ERR_STORAGE.
-QString hostPathOf(const char *modulePath, uint32_t *status)
+uint32_t locate(const char *modulePath, QString *root, QString *name)
 {
-    char name[GFX_MODULE_PATH_MAX];
-    *status = gfxNormalizePath(modulePath, GFX_DRIVE_FLASH, nullptr, name);
-    if (*status != GFX_OK)
-        return QString();
+    char normalized[GFX_MODULE_PATH_MAX];
+    uint32_t drive = GFX_DRIVE_FLASH;
+    const uint32_t status = gfxNormalizePath(modulePath, GFX_DRIVE_FLASH, &drive, normalized);
+    if (status != GFX_OK)
+        return status;
     char hostPath[GFX_HOST_PATH_MAX];
-    if (resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK) {
-        *status = GFX_ERR_STORAGE;
-        return QString();
-    }
-    return QString::fromUtf8(hostPath);
+    if (resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK)
+        return GFX_ERR_STORAGE;
+    *root = QString::fromUtf8(drive == GFX_DRIVE_SD ? gfxDriveSdRoot : gfxDriveFlashRoot);
+    *name = QString::fromUtf8(normalized);
+    return GFX_OK;
+}
+
+// Opens the host file name in the drive folder root in mode (ReadOnly, or ReadWrite with Truncate
+// or Append). Only regular files: the open or the reads of a pipe or a device could wait for
+// ever. No link below the drive folder is followed, for reads and writes alike: it may lead out
+// of the folder, and the module never holds what lies behind one, since uploads skip links.
+bool openHostFile(const QString &root, const QString &name, QIODevice::OpenMode mode, QFile *file)
+{
+    QString error;
+    return openRegularFileInside(file, root, name, &error, mode);
 }
 
 } // namespace
@@ -138,39 +149,34 @@ uint32_t resolveModulePath(const char *modulePath, char *hostPath, uint32_t host
 
 uint32_t gfxFileSize(const char *modulePath, uint32_t *size)
 {
-    uint32_t status;
-    const QString path = hostPathOf(modulePath, &status);
+    QString root, name;
+    const uint32_t status = locate(modulePath, &root, &name);
     if (status != GFX_OK)
         return status;
-    const QFileInfo info(path);
-    if (!info.isFile())
+    QFile file;
+    if (!openHostFile(root, name, QIODevice::ReadOnly, &file))
         return GFX_ERR_STORAGE;
     if (size)
-        *size = uint32_t(info.size());
+        *size = uint32_t(file.size());
     return GFX_OK;
 }
 
 uint32_t gfxFileOpen(const char *modulePath, uint32_t mode, GfxFile **handle)
 {
     *handle = nullptr;
-    uint32_t status;
-    const QString path = hostPathOf(modulePath, &status);
+    QString root, name;
+    const uint32_t status = locate(modulePath, &root, &name);
     if (status != GFX_OK)
         return status;
-    QIODevice::OpenMode writeMode;
+    QIODevice::OpenMode openMode;
     switch (mode) {
-    case GFX_FILE_READ: break;
-    case GFX_FILE_CREATE: writeMode = QIODevice::Truncate; break;
-    case GFX_FILE_APPEND: writeMode = QIODevice::Append; break;
+    case GFX_FILE_READ: openMode = QIODevice::ReadOnly; break;
+    case GFX_FILE_CREATE: openMode = QIODevice::ReadWrite | QIODevice::Truncate; break;
+    case GFX_FILE_APPEND: openMode = QIODevice::ReadWrite | QIODevice::Append; break;
     default: return GFX_ERR_STORAGE;
     }
     GfxFile *file = new GfxFile{gfxDriveOf(modulePath, GFX_DRIVE_FLASH), new QFile, mode, 0};
-    // Only regular files: the open or the reads of a pipe or a device could wait for ever. A
-    // write never goes through a link, which may lead out of the drive's folder.
-    QString error;
-    const bool opened = mode == GFX_FILE_READ ? openRegularFile(file->file, path, &error)
-                                              : openRegularFileForWriting(file->file, path, &error, writeMode);
-    if (!opened) {
+    if (!openHostFile(root, name, openMode, file->file)) {
         gfxFileClose(file);
         return GFX_ERR_STORAGE;
     }

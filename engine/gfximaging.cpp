@@ -2,7 +2,6 @@
 
 #include "gfxfile.h"
 #include "gfxobject.h"
-#include "localfile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -94,16 +93,14 @@ uint32_t decode(QImageReader &reader, bool limited, GfxImage *image)
 
 uint32_t gfxImage_LoadFile(const char *modulePath, GfxImage *image)
 {
-    char hostPath[GFX_HOST_PATH_MAX];
-    if (!modulePath || resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK)
+    // The drive layer opens regular files only and follows no link below the drive folder.
+    GfxFile *file = nullptr;
+    if (!modulePath || gfxFileOpen(modulePath, GFX_FILE_READ, &file) != GFX_OK)
         return GFX_ERR_FILE_NOT_FOUND;
-    // Only a regular file: opening a pipe or a device could wait for ever.
-    QFile file;
-    QString error;
-    if (!openRegularFile(&file, QString::fromUtf8(hostPath), &error))
-        return GFX_ERR_FILE_NOT_FOUND;
-    QImageReader reader(&file);
-    return decode(reader, true, image);
+    QImageReader reader(file->file);
+    const uint32_t status = decode(reader, true, image);
+    gfxFileClose(file);
+    return status;
 }
 
 uint32_t gfxImage_LoadMemory(const uint8_t *bytes, uint32_t size, GfxImage *image)

@@ -29,14 +29,23 @@ bool openRegularFile(QFile *file, const QString &path, QString *error,
 // that check, or QIODevice::Append, which puts every write at the end.
 bool openRegularFileForWriting(QFile *file, const QString &path, QString *error, QIODevice::OpenMode mode);
 
+// Opens relative, a path inside folder, into file: read-only as openRegularFile does when mode is
+// QIODevice::ReadOnly (plus flags such as Unbuffered), read-write as openRegularFileForWriting
+// does when mode holds QIODevice::WriteOnly (plus Truncate or Append). No part of relative is
+// followed when it is a link, and a ".." part is refused: either could lead out of folder. folder
+// itself may be reached through links.
+bool openRegularFileInside(QFile *file, const QString &folder, const QString &relative, QString *error,
+                           QIODevice::OpenMode mode);
+
 // True when both paths are regular files holding the same bytes.
 bool sameFileContents(const QString &first, const QString &second);
 
 // Copies the regular file source to destination. The bytes go to a new file in destination's
 // folder, which then takes destination's name in one rename: whatever stood there (a file, a
-// link, a pipe) is replaced as a name, and a link's target is never touched. A source that is the
-// destination itself loses nothing. A failed copy leaves destination as it was (the file, the
-// link or nothing) and removes its temporary file.
+// link, a pipe) is replaced as a name, and a link's target is never touched. A file replaced
+// hands its permission bits to the copy; one that the user may not write is refused. A source
+// that is the destination itself loses nothing. A failed copy leaves destination as it was (the
+// file, the link or nothing), removes its temporary file and gives the system's reason.
 bool copyRegularFile(const QString &source, const QString &destination, QString *error);
 
 #endif

@@ -2,6 +2,7 @@
 #include "gfxobject.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,6 +10,32 @@
 #include <cstring>
 
 #include <sys/stat.h>
+
+namespace {
+
+// Every entry below folder, hidden ones included, with a file's bytes or a link's target, so that
+// any change made through a link shows.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray what = "folder";
+        if (info.isSymLink()) {
+            what = "link to " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isFile()) {
+            QFile file(path);
+            what = file.open(QIODevice::ReadOnly) ? "file " + file.readAll() : QByteArray("unreadable");
+        }
+        entries.insert(QDir(folder).relativeFilePath(path), what);
+    }
+    return entries;
+}
+
+} // namespace
 
 class TestDriveFiles : public QObject
 {
@@ -28,6 +55,10 @@ private slots:
     void refusedOpens();
     void writesNeverGoThroughLinks_data();
     void writesNeverGoThroughLinks();
+    void linksBelowTheDriveAreNeverFollowed_data();
+    void linksBelowTheDriveAreNeverFollowed();
+    void driveFolderMayBeReachedThroughALink_data();
+    void driveFolderMayBeReachedThroughALink();
     void escapingPathsNeverReachOutside();
     void nonAsciiFolders();
     void emptyRootOpensNothing_data();
@@ -324,6 +355,123 @@ void TestDriveFiles::writesNeverGoThroughLinks()
     } else {
         QVERIFY(!QFileInfo::exists(outside));
     }
+}
+
+void TestDriveFiles::linksBelowTheDriveAreNeverFollowed_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("link");     // where the link stands, below the drive folder
+    QTest::addColumn<QString>("target");   // what it leads to
+    QTest::addColumn<QByteArray>("path");  // the module path that goes through it
+
+    const struct { const char *name; const char *link; const char *path; } places[] = {
+        {"folder", "sub", "a:/sub/state.ini"},
+        {"folder, new name", "sub", "a:/sub/new.ini"},
+        {"folder in a real folder", "real/sub", "a:/Real/Sub/State.ini"},
+        {"name", "state.ini", "a:/state.ini"},
+    };
+    for (const auto &place : places) {
+        for (const char *target : {"outside", "inside", "dangling"}) {
+            for (const char *operation : {"read", "create", "append", "size"})
+                QTest::addRow("%s, %s link, %s", place.name, target, operation)
+                    << QString::fromLatin1(operation) << QString::fromLatin1(place.link)
+                    << QString::fromLatin1(target) << QByteArray(place.path);
+        }
+    }
+}
+
+// A link below the drive folder may lead anywhere on the host: the simulation reads and writes
+// only what the drive folder itself holds, as the module would after an upload, which skips links.
+void TestDriveFiles::linksBelowTheDriveAreNeverFollowed()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, path);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString flash = dir.filePath(QStringLiteral("flash"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    const QString inside = flash + QStringLiteral("/inside");
+    QVERIFY(QDir().mkpath(flash + QStringLiteral("/real")));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("sd"))));
+    for (const QString &folder : {outside, inside}) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/state.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept bytes of " + QFile::encodeName(folder)) > 0);
+    }
+    QString to = target == QLatin1String("outside") ? outside
+                 : target == QLatin1String("inside") ? inside
+                                                     : dir.filePath(QStringLiteral("nowhere"));
+    if (link.endsWith(QLatin1String(".ini")))
+        to += QStringLiteral("/state.ini");
+    QVERIFY(QFile::link(to, flash + QLatin1Char('/') + link));
+    QCOMPARE(setDriveRoots(QFile::encodeName(flash).constData(), QFile::encodeName(dir.filePath(QStringLiteral("sd"))).constData()),
+             uint32_t(GFX_OK));
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    if (operation == QLatin1String("size")) {
+        uint32_t size = 99;
+        QCOMPARE(gfxFileSize(path.constData(), &size), uint32_t(GFX_ERR_STORAGE));
+        QCOMPARE(size, 99u);
+    } else {
+        const uint32_t mode = operation == QLatin1String("read") ? GFX_FILE_READ
+                              : operation == QLatin1String("create") ? GFX_FILE_CREATE
+                                                                     : GFX_FILE_APPEND;
+        GfxFile *file = reinterpret_cast<GfxFile *>(1);
+        const uint32_t status = gfxFileOpen(path.constData(), mode, &file);
+        if (file) {
+            gfxFileWrite(file, "written through a link", 22, nullptr);
+            gfxFileClose(file);
+        }
+        QCOMPARE(status, uint32_t(GFX_ERR_STORAGE));
+        QVERIFY(!file);
+    }
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestDriveFiles::driveFolderMayBeReachedThroughALink_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("host"); // below the drive folder
+
+    QTest::newRow("top") << QByteArray("a:/top.bin") << "top.bin";
+    QTest::newRow("real folder") << QByteArray("A:/Real/Deep/File.BIN") << "real/deep/file.bin";
+    QTest::newRow("doubled separator") << QByteArray("a:/real//x.bin") << "real/x.bin";
+    QTest::newRow("dot part") << QByteArray("a:./real/./y.bin") << "real/y.bin";
+}
+
+// The user chose the drive folder, links on the way to it included; below it, real folders work.
+void TestDriveFiles::driveFolderMayBeReachedThroughALink()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, host);
+
+    QVERIFY(QDir().mkpath(QString::fromUtf8(m_flash) + QStringLiteral("/real/deep")));
+    const QString chosen = m_dir.path() + QStringLiteral("/chosen-flash");
+    QFile::remove(chosen);
+    QVERIFY(QFile::link(QString::fromUtf8(m_flash), chosen));
+    QCOMPARE(setDriveRoots(QFile::encodeName(chosen).constData(), m_sd.constData()), uint32_t(GFX_OK));
+
+    GfxFile *file = nullptr;
+    QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_CREATE, &file), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileWrite(file, "abc", 3, nullptr), uint32_t(GFX_OK));
+    gfxFileClose(file);
+    QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_APPEND, &file), uint32_t(GFX_OK));
+    QCOMPARE(gfxFileWrite(file, "de", 2, nullptr), uint32_t(GFX_OK));
+    gfxFileClose(file);
+    uint32_t size = 0;
+    QCOMPARE(gfxFileSize(path.constData(), &size), uint32_t(GFX_OK));
+    QCOMPARE(size, 5u);
+    QCOMPARE(gfxFileOpen(path.constData(), GFX_FILE_READ, &file), uint32_t(GFX_OK));
+    char back[5];
+    QCOMPARE(gfxFileRead(file, back, 5, nullptr), uint32_t(GFX_OK));
+    gfxFileClose(file);
+    QCOMPARE(QByteArray(back, 5), QByteArray("abcde"));
+    QFile written(QString::fromUtf8(m_flash) + QLatin1Char('/') + host);
+    QCOMPARE(written.size(), qint64(5));
+    QVERIFY(written.remove());
 }
 
 void TestDriveFiles::escapingPathsNeverReachOutside()

@@ -227,6 +227,14 @@ void TestImaging::refusesBadFiles_data()
     // A pipe nobody writes to would block the open.
     QTest::newRow("a pipe") << "a:pipe.png" << uint(GFX_ERR_FILE_NOT_FOUND);
     QTest::newRow("outside the drive") << "a:../flash/opaque.png" << uint(GFX_ERR_FILE_NOT_FOUND);
+    // A picture outside the drive, reached through a link to its folder or to itself.
+    const QString outside = m_dir.filePath("outside");
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(pattern(2, 2, false).save(outside + "/away.png", "PNG"));
+    QVERIFY(QFile::link(outside, m_dir.filePath("flash/elsewhere")));
+    QVERIFY(QFile::link(outside + "/away.png", m_dir.filePath("flash/linked.png")));
+    QTest::newRow("in a linked folder") << "a:elsewhere/away.png" << uint(GFX_ERR_FILE_NOT_FOUND);
+    QTest::newRow("a link") << "a:/linked.png" << uint(GFX_ERR_FILE_NOT_FOUND);
     QTest::newRow("empty path") << "" << uint(GFX_ERR_FILE_NOT_FOUND);
     QTest::newRow("boot logo is no file") << "HVBOOTLOGO" << uint(GFX_ERR_FILE_NOT_FOUND);
 }
