@@ -133,6 +133,7 @@ void PacketLogFrame::clearLog()
     table->horizontalHeader()->show();
     clearedNs = packetClockNs();
     previousReading = 0;
+    packetSinceClear = false;
     // The emptied table may take a wall clock that was set back; a file that goes on across the
     // clear may not.
     if (!logFile.isOpen())
@@ -184,16 +185,15 @@ void PacketLogFrame::followWallClock()
 
 qint64 PacketLogFrame::sinceLast(qint64 clockNs)
 {
-    if (edition == Designer) {
-        const qint32 reading = qint32((clockNs - clearedNs) / 1000000);
-        const qint32 difference = reading - qint32(previousReading);
-        previousReading = reading;
-        return difference;
-    }
-    const qint64 reading = clockNs - clearedNs;
-    const qint64 difference = reading - previousReading;
-    previousReading = reading;
-    return difference;
+    // A packet from before the clear (a reply whose row waited) or from before the newest one
+    // logged counts no time; the next row counts from the newest packet so far.
+    qint64 reading = clockNs - clearedNs;
+    if (edition == Designer)
+        reading /= 1000000;
+    const qint64 difference = qMax<qint64>(0, reading - previousReading);
+    previousReading = packetSinceClear ? qMax(previousReading, reading) : reading;
+    packetSinceClear = true;
+    return edition == Designer ? qMin<qint64>(difference, std::numeric_limits<qint32>::max()) : difference;
 }
 
 void PacketLogFrame::addLogRow(

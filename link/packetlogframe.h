@@ -88,6 +88,8 @@ private:
     qint64 wallOffsetNs = 0;
     QFile logFile;
     qint64 previousReading = 0;
+    // A packet row was made since the clear: before it, the previous reading is the clear's.
+    bool packetSinceClear = false;
     bool headerPending = false;
     // Rows added since the log was cleared, and the numbers (in that count) of the information
     // rows still in the table, oldest first.

@@ -366,6 +366,41 @@ private slots:
         QVERIFY2(clearedMs >= 0 && clearedMs < SameRunMs, qPrintable(start + " then " + cell(frame, 0, 0)));
     }
 
+    // A row whose packet went before the log was cleared (a reply whose row waited) shows no
+    // time since the clear rather than a negative one; so does a packet older than the row
+    // before it, and the row after it counts from the newest packet.
+    void sinceLastNeverNegative_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("none");
+        QTest::addColumn<QString>("fiveMs");
+        QTest::newRow("console") << int(PacketLogFrame::Console) << "0.0us" << "5.0ms";
+        QTest::newRow("designer") << int(PacketLogFrame::Designer) << "0ms" << "5ms";
+    }
+    void sinceLastNeverNegative()
+    {
+        QFETCH(int, edition);
+        QFETCH(QString, none);
+        QFETCH(QString, fiveMs);
+        PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
+        hvPacket_t request = loggedPacket(0x01);
+        hvPacket_t reply = loggedPacket(0x41);
+        const qint64 msNs = 1000 * 1000;
+        const qint64 sent = packetClockNs() - 50 * msNs;
+        frame.logPacket(false, &request, false, sent);
+        child<QPushButton>(frame, "packetClearPB")->click();
+        frame.logPacket(true, &reply, false, sent + 20 * msNs);
+        QCOMPARE(table(frame)->rowCount(), 1);
+        QCOMPARE(cell(frame, 0, 1), none);
+
+        const qint64 later = packetClockNs() + 100 * msNs;
+        frame.logPacket(false, &request, false, later);
+        frame.logPacket(true, &reply, false, later - 10 * msNs);
+        QCOMPARE(cell(frame, 0, 1), none);
+        frame.logPacket(false, &request, false, later + 5 * msNs);
+        QCOMPARE(cell(frame, 0, 1), fiveMs);
+    }
+
     void debugReportRow()
     {
         PacketLogFrame frame;
