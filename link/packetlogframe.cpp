@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
+#include <chrono>
 #include <limits>
 
 #include "packetclock.h"
@@ -15,6 +16,11 @@
 
 namespace {
 
+qint64 floorDivide(qint64 value, qint64 divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
 constexpr int DataColumn = PacketLogItem::DataColumn;
 
 // Longest wait before a busy table shows its new rows: ten pictures a second keep a fast
@@ -22,15 +28,40 @@ constexpr int DataColumn = PacketLogItem::DataColumn;
 // would otherwise spend waiting.
 constexpr int RepaintIntervalMs = 100;
 
-// The time of day on the wall clock, in milliseconds, of a reading of the packet clock. Asking
-// for the local time checks the time zone file on every call, so the zone's offset is asked once
-// a second: zones change offset on whole seconds.
-int wallClockMs(qint64 clockNs)
+// A wall clock that runs ahead of a log's anchor by more than this has been set forward or the
+// machine has slept; the two clocks otherwise keep within microseconds of each other.
+constexpr qint64 WallClockStepNs = 10 * 1000 * 1000;
+
+// Readings taken of the two clocks to set them against each other; the tightest one counts.
+constexpr int OffsetReadings = 3;
+
+// The wall clock minus the packet clock, in nanoseconds: the wall clock is read between two
+// readings of the packet clock and set against their middle; a reading that the thread lost
+// its core in is beaten by one of the others.
+qint64 wallClockOffsetNs(const std::function<qint64()> &wallClockNs)
+{
+    qint64 offset = 0;
+    qint64 tightest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < OffsetReadings; ++i) {
+        const qint64 before = packetClockNs();
+        const qint64 wall = wallClockNs();
+        const qint64 after = packetClockNs();
+        if (after - before < tightest) {
+            tightest = after - before;
+            offset = wall - (before + tightest / 2);
+        }
+    }
+    return offset;
+}
+
+// The local time of day in milliseconds of a time in milliseconds since the epoch. Asking for
+// the local time checks the time zone file on every call, so the zone's offset is asked once a
+// second: zones change offset on whole seconds.
+int localTimeOfDayMs(qint64 at)
 {
     static qint64 offsetSecond = std::numeric_limits<qint64>::min();
     static qint64 offsetMs = 0;
-    const qint64 at = QDateTime::currentMSecsSinceEpoch() - (packetClockNs() - clockNs) / 1000000;
-    const qint64 second = at >= 0 ? at / 1000 : (at - 999) / 1000;
+    const qint64 second = floorDivide(at, 1000);
     if (second != offsetSecond) {
         offsetSecond = second;
         offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(at).offsetFromUtc()) * 1000;
@@ -67,6 +98,11 @@ PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
     ui->packetFlowTW->verticalHeader()->setDefaultSectionSize(RowHeight);
     connect(ui->packetClearPB, SIGNAL(clicked()), this, SLOT(clearLog()));
 
+    wallClockNs = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now().time_since_epoch())
+                          .count());
+    };
     showInformation = [this](const QString &text) { QMessageBox::information(this, tr("quillon"), text); };
     askSaveFileName = [this] {
         return QFileDialog::getSaveFileName(
@@ -97,6 +133,11 @@ void PacketLogFrame::clearLog()
     table->horizontalHeader()->show();
     clearedNs = packetClockNs();
     previousReading = 0;
+    packetSinceClear = false;
+    // The emptied table may take a wall clock that was set back; a file that goes on across the
+    // clear may not.
+    if (!logFile.isOpen())
+        wallOffsetNs = wallClockOffsetNs(wallClockNs);
 }
 
 void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet)
@@ -114,7 +155,8 @@ void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet, bool sendError
     if (!isEnabled() || !packet)
         return;
     const bool failed = !incoming && sendError;
-    const int timeOfDayMs = wallClockMs(sentOrReceivedNs);
+    followWallClock();
+    const int timeOfDayMs = localTimeOfDayMs(floorDivide(sentOrReceivedNs + wallOffsetNs, 1000000));
     addLogRow(incoming, packet, failed, sentOrReceivedNs, timeOfDayMs);
     writeLogLine(incoming, packet, failed, timeOfDayMs);
 }
@@ -132,18 +174,26 @@ bool PacketLogFrame::rowWanted(bool incoming, uint8_t code) const
     return ui->filterReportsCB->isChecked();
 }
 
+void PacketLogFrame::followWallClock()
+{
+    if (wallClockNs() - packetClockNs() - wallOffsetNs <= WallClockStepNs)
+        return;
+    const qint64 offset = wallClockOffsetNs(wallClockNs);
+    if (offset - wallOffsetNs > WallClockStepNs)
+        wallOffsetNs = offset;
+}
+
 qint64 PacketLogFrame::sinceLast(qint64 clockNs)
 {
-    if (edition == Designer) {
-        const qint32 reading = qint32((clockNs - clearedNs) / 1000000);
-        const qint32 difference = reading - qint32(previousReading);
-        previousReading = reading;
-        return difference;
-    }
-    const qint64 reading = clockNs - clearedNs;
-    const qint64 difference = reading - previousReading;
-    previousReading = reading;
-    return difference;
+    // A packet from before the clear (a reply whose row waited) or from before the newest one
+    // logged counts no time; the next row counts from the newest packet so far.
+    qint64 reading = clockNs - clearedNs;
+    if (edition == Designer)
+        reading /= 1000000;
+    const qint64 difference = qMax<qint64>(0, reading - previousReading);
+    previousReading = packetSinceClear ? qMax(previousReading, reading) : reading;
+    packetSinceClear = true;
+    return edition == Designer ? qMin<qint64>(difference, std::numeric_limits<qint32>::max()) : difference;
 }
 
 void PacketLogFrame::addLogRow(

@@ -44,6 +44,8 @@ public:
     // cancel).
     std::function<void(const QString &text)> showInformation;
     std::function<QString()> askSaveFileName;
+    // Seam for tests: the wall clock, in nanoseconds since the epoch.
+    std::function<qint64()> wallClockNs;
 
     // Logs a packet that was sent or received at sentOrReceivedNs on the packet clock
     // (packetClockNs), however much later the row is made; the slots log at the current time.
@@ -68,6 +70,8 @@ private:
     // The clock difference to the packet before: nanoseconds, whole milliseconds in the
     // designer's edition.
     qint64 sinceLast(qint64 clockNs);
+    // Raises the wall clock's offset when the wall clock has run ahead of it.
+    void followWallClock();
     void beginRow();
     void finishRow();
     void setFileLogOff();
@@ -77,8 +81,15 @@ private:
     Edition edition;
     // The packet clock's reading when the log was cleared.
     qint64 clearedNs = 0;
+    // The wall clock minus the packet clock, in nanoseconds: every time of day is the packet's
+    // reading plus this one offset, so rows whose packets came later never show earlier times.
+    // Taken at a clear that no file log goes on across, raised when the wall clock is set
+    // forward or the machine has slept, never lowered in between.
+    qint64 wallOffsetNs = 0;
     QFile logFile;
     qint64 previousReading = 0;
+    // A packet row was made since the clear: before it, the previous reading is the clear's.
+    bool packetSinceClear = false;
     bool headerPending = false;
     // Rows added since the log was cleared, and the numbers (in that count) of the information
     // rows still in the table, oldest first.

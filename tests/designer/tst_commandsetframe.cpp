@@ -402,6 +402,41 @@ private slots:
         }
     }
 
+    // The user, over the confirmation, clears the log while the reply to the second storage
+    // query still waits for its row: that row, the first after the clear, counts no time since
+    // it, and no row shows a negative time since the one before.
+    void clearWhileAReplyWaits()
+    {
+        QVERIFY(writeFile(flash + "/one.bin", pattern(10, 1)));
+        QVERIFY(connectToModule());
+        auto *log = frame->findChild<PacketLogDialog *>();
+        auto *table = log->findChild<QTableWidget *>("packetFlowTW");
+        frame->confirmUpload
+            = [log](const QString &, const QString &, const StorageInfo &, const StorageInfo &) {
+                  QTest::qWait(SlowConfirmationMs);
+                  log->findChild<QPushButton *>("packetClearPB")->click();
+                  return true;
+              };
+        button("uploadFilesPB")->click();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+
+        auto cell = [table](int row, int column) {
+            QTableWidgetItem *item = table->item(row, column);
+            return item ? item->text() : QString();
+        };
+        int oldest = table->rowCount() - 1;
+        while (oldest >= 0 && table->columnSpan(oldest, 0) > 1)
+            --oldest;
+        QVERIFY(oldest >= 0);
+        QCOMPARE(cell(oldest, 3), QStringLiteral("39 (ack)"));
+        QCOMPARE(cell(oldest, 1), QStringLiteral("0ms"));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->columnSpan(row, 0) == 1)
+                QVERIFY2(
+                    !cell(row, 1).startsWith('-'), qPrintable(QString::number(row) + ": " + cell(row, 1)));
+        }
+    }
+
     // Each failure stops the upload, closes a module file that may be open, skips "b:" and
     // tells the user how far it got.
     void uploadFailures_data()

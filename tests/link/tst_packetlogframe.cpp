@@ -59,6 +59,19 @@ static bool decodeEscaped(const QString &text, QByteArray *out)
     return true;
 }
 
+// Milliseconds from one "hh:mm:ss.zzz" time of day to a later one, across midnight too: a time
+// that steps back counts round the clock to nearly a day.
+static int msBetween(const QString &earlier, const QString &later)
+{
+    const QString format = QStringLiteral("hh:mm:ss.zzz");
+    const int from = QTime::fromString(earlier, format).msecsSinceStartOfDay();
+    const int to = QTime::fromString(later, format).msecsSinceStartOfDay();
+    return (to - from + 86400000) % 86400000;
+}
+
+// Most time between two rows of one short test.
+constexpr int SameRunMs = 60000;
+
 class TestPacketLogFrame : public QObject
 {
     Q_OBJECT
@@ -258,6 +271,134 @@ private slots:
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(1).left(12), cell(frame, 1, 0));
         QCOMPARE(lines.at(2).left(12), cell(frame, 0, 0));
+    }
+
+    // Rows made a varying while after their packets came, in the order they came, show times
+    // of day that never step back, in the table and the file alike.
+    void rowTimesFollowThePackets_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("console") << int(PacketLogFrame::Console);
+        QTest::newRow("designer") << int(PacketLogFrame::Designer);
+    }
+    void rowTimesFollowThePackets()
+    {
+        QFETCH(int, edition);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
+        QVERIFY(enableFileLog(frame, path).isEmpty());
+        hvPacket_t p = loggedPacket(0x41);
+        std::mt19937 random(36);
+        // Packets 200 us apart, each row made 0.5 to 1.5 ms after its packet: a delay that
+        // crosses a whole millisecond must not change how the packet's time is rounded.
+        std::uniform_int_distribution<qint64> delayNs(500 * 1000, 1500 * 1000);
+        const qint64 gapNs = 200 * 1000;
+        const int rows = 3000;
+        const qint64 start = packetClockNs();
+        for (int i = 0; i < rows; ++i) {
+            const qint64 came = start + i * gapNs;
+            const qint64 logAt = came + delayNs(random);
+            while (packetClockNs() < logAt) { }
+            frame.logPacket(true, &p, false, came);
+        }
+
+        QStringList times;
+        for (int row = rows - 1; row >= 0; --row)
+            times << cell(frame, row, 0);
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), rows + 2);
+        for (int i = 0; i < rows; ++i)
+            QCOMPARE(lines.at(i + 1).left(12), times.at(i));
+        int backwards = 0;
+        QString firstBack;
+        for (int i = 1; i < rows; ++i) {
+            if (msBetween(times.at(i - 1), times.at(i)) > SameRunMs) {
+                if (!backwards++)
+                    firstBack = times.at(i - 1) + QStringLiteral(" then ") + times.at(i);
+            }
+        }
+        QVERIFY2(backwards == 0,
+            qPrintable(
+                QStringLiteral("%1 of %2 rows step back, first %3").arg(backwards).arg(rows).arg(firstBack)));
+    }
+
+    // The times of day go forward with a wall clock that is set forward (or a machine that
+    // slept), never back with one that is set back; a clear takes the wall clock as it is,
+    // unless a file log goes on across it.
+    void wallClockChanges_data()
+    {
+        QTest::addColumn<bool>("fileLog");
+        QTest::addColumn<int>("afterClearMs");
+        QTest::newRow("table only") << false << 0;
+        QTest::newRow("file log on") << true << 3600000;
+    }
+    void wallClockChanges()
+    {
+        QFETCH(bool, fileLog);
+        QFETCH(int, afterClearMs);
+        QTemporaryDir dir;
+        PacketLogFrame frame;
+        if (fileLog)
+            QVERIFY(enableFileLog(frame, dir.filePath(QStringLiteral("log.csv"))).isEmpty());
+        const std::function<qint64()> systemClock = frame.wallClockNs;
+        qint64 shiftNs = 0;
+        frame.wallClockNs = [&systemClock, &shiftNs] { return systemClock() + shiftNs; };
+        const int hourMs = 3600000;
+        hvPacket_t p = loggedPacket(0x01);
+        frame.logPacket(false, &p);
+        const QString start = cell(frame, 0, 0);
+
+        shiftNs = qint64(hourMs) * 1000000;
+        frame.logPacket(false, &p);
+        const QString forward = cell(frame, 0, 0);
+        const int forwardMs = msBetween(start, forward) - hourMs;
+        QVERIFY2(forwardMs >= 0 && forwardMs < SameRunMs, qPrintable(start + " then " + forward));
+
+        shiftNs = 0;
+        frame.logPacket(false, &p);
+        QVERIFY2(msBetween(forward, cell(frame, 0, 0)) < SameRunMs,
+            qPrintable(forward + " then " + cell(frame, 0, 0)));
+
+        frame.clearLog();
+        frame.logPacket(false, &p);
+        const int clearedMs = msBetween(start, cell(frame, 0, 0)) - afterClearMs;
+        QVERIFY2(clearedMs >= 0 && clearedMs < SameRunMs, qPrintable(start + " then " + cell(frame, 0, 0)));
+    }
+
+    // A row whose packet went before the log was cleared (a reply whose row waited) shows no
+    // time since the clear rather than a negative one; so does a packet older than the row
+    // before it, and the row after it counts from the newest packet.
+    void sinceLastNeverNegative_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("none");
+        QTest::addColumn<QString>("fiveMs");
+        QTest::newRow("console") << int(PacketLogFrame::Console) << "0.0us" << "5.0ms";
+        QTest::newRow("designer") << int(PacketLogFrame::Designer) << "0ms" << "5ms";
+    }
+    void sinceLastNeverNegative()
+    {
+        QFETCH(int, edition);
+        QFETCH(QString, none);
+        QFETCH(QString, fiveMs);
+        PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
+        hvPacket_t request = loggedPacket(0x01);
+        hvPacket_t reply = loggedPacket(0x41);
+        const qint64 msNs = 1000 * 1000;
+        const qint64 sent = packetClockNs() - 50 * msNs;
+        frame.logPacket(false, &request, false, sent);
+        child<QPushButton>(frame, "packetClearPB")->click();
+        frame.logPacket(true, &reply, false, sent + 20 * msNs);
+        QCOMPARE(table(frame)->rowCount(), 1);
+        QCOMPARE(cell(frame, 0, 1), none);
+
+        const qint64 later = packetClockNs() + 100 * msNs;
+        frame.logPacket(false, &request, false, later);
+        frame.logPacket(true, &reply, false, later - 10 * msNs);
+        QCOMPARE(cell(frame, 0, 1), none);
+        frame.logPacket(false, &request, false, later + 5 * msNs);
+        QCOMPARE(cell(frame, 0, 1), fiveMs);
     }
 
     void debugReportRow()
