@@ -132,11 +132,11 @@ void SurgeTestWorker::sendLogLines()
     emit logLines(std::exchange(waitingLines, {}));
 }
 
-bool SurgeTestWorker::roomForLines()
+bool SurgeTestWorker::roomForLines(int batchesAllowed)
 {
     if (waitingLines.size() < MaxWaitingLines)
         return true;
-    if (batchesOut >= MaxBatchesOut)
+    if (batchesOut >= batchesAllowed)
         return false;
     sendLogLines();
     return true;
@@ -391,13 +391,16 @@ void SurgeTestWorker::stopTest()
 
     // Keeps reading while it waits, so that late replies neither overflow the port's queue nor
     // count as lost; ends early once nothing is outstanding. No batch can be taken meanwhile, so
-    // under a flood the reading stops once the lines waiting reach their limit.
+    // the lines go out without waiting for the receiver, up to the stop's own limit: under a
+    // flood that outlasts it, nothing more can be read and the wait ends there.
     bool lost = !connected;
     QElapsedTimer wait;
     wait.start();
     const qint64 limit = 2 * qint64(config.timeoutMs) + 500;
     while (!lost && !pendingPackets.isEmpty() && wait.elapsed() < limit) {
-        if (roomForLines() && !takeReplies()) {
+        if (!roomForLines(MaxBatchesOutAtStop))
+            break;
+        if (!takeReplies()) {
             lost = true;
             break;
         }

@@ -9,7 +9,10 @@
    meanwhile wait for the receiver to say it has taken the batch (logLinesTaken), and go
    together then. While the waiting lines are many and the batches out are at their limit, no
    packet is read, so a module that floods the line with reports can neither hold the thread
-   nor fill the memory: every line still goes out, in order. */
+   nor fill the memory: every line still goes out, in order. The wait for the last replies of a
+   stopped test cannot hear the receiver (its answers queue behind the wait, and a closing
+   window waits for this thread), so there the batches go out unanswered up to a higher limit,
+   which bounds that wait's lines in turn; the wait ends early when it reaches it. */
 #ifndef SURGETESTWORKER_H
 #define SURGETESTWORKER_H
 
@@ -84,6 +87,8 @@ public:
     static constexpr int MaxWaitingLines = 10000;
     // Batches handed out and not yet taken, beyond which reading pauses.
     static constexpr int MaxBatchesOut = 2;
+    // The same limit in the wait for a stopped test's last replies, beyond which it reads no more.
+    static constexpr int MaxBatchesOutAtStop = 8;
 
     explicit SurgeTestWorker(QObject *parent = nullptr);
     ~SurgeTestWorker() override;
@@ -119,8 +124,9 @@ private:
                     qint64 latencyMs = -1);
     // Hands out the waiting lines, whatever is out: before a signal that must follow them.
     void sendLogLines();
-    // False while reading more packets would leave too many lines waiting.
-    bool roomForLines();
+    // False while reading more packets would leave too many lines waiting, with batchesAllowed
+    // out already.
+    bool roomForLines(int batchesAllowed = MaxBatchesOut);
     void recordLatency(qint64 ms);
     void resetStatistics();
     void clearModuleLcd();

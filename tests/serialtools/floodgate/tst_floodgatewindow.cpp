@@ -606,6 +606,59 @@ private slots:
         QVERIFY(rows.last()[5].startsWith(QLatin1String("Test stopped. Sent: ")));
     }
 
+    // The module echoes every ping while it floods the line with reports, and the window's
+    // thread is busy for a second, so the worker is holding back its reading when Stop or the
+    // window's closing ends the test: the end comes at once with every reply counted, and the
+    // CSV log holds the flood's lines in order, then the summary.
+    void endUnderFloodCountsEveryReply_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("stop") << false;
+        QTest::newRow("close") << true;
+    }
+    void endUnderFloodCountsEveryReply()
+    {
+        QFETCH(bool, close);
+        connectToSim();
+        spin("rateSpin")->setValue(100);
+        spin("timeoutSpin")->setValue(5000);
+        button("startButton")->click();
+        const QString csv = window->csvFileName();
+        SimFlood flood(sim->reports(), floodFrame, 1000000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000, 20000);
+
+        QThread::msleep(1000);
+        QElapsedTimer clock;
+        clock.start();
+        if (close) {
+            window->close();
+        } else {
+            button("stopButton")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 30000);
+        }
+        const qint64 took = clock.elapsed();
+        flood.stop();
+        // Within a second, with room to spare on a machine whose every core is busy.
+        QVERIFY2(took < 3000, qPrintable(QStringLiteral("the end took %1 ms").arg(took)));
+
+        const QList<QStringList> rows = readCsv(csv);
+        QVERIFY(!rows.isEmpty());
+        const int pings = sim->frameCount(0x00);
+        QVERIFY(pings >= 100);
+        QCOMPARE(rows.last()[5], QStringLiteral("Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%").arg(pings));
+        QStringList logged;
+        for (const QStringList &row : rows)
+            if (row.size() == 6 && isFloodLine(row[2] + QStringLiteral(": ") + row[5]))
+                logged << row[2] + QStringLiteral(": ") + row[5];
+        QVERIFY(logged.size() >= 1000);
+        for (int i = 0; i < logged.size(); ++i)
+            QVERIFY2(logged[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(logged[i])));
+        if (close)
+            window.reset();
+        else
+            QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
+    }
+
     void saveLog()
     {
         QTemporaryDir dir;

@@ -459,7 +459,132 @@ private slots:
         QCOMPARE(stats.packetsSent, stats.packetsReceived + stats.packetsLost);
     }
 
+    // A module that answers no ping and floods the line without end, and a receiver that takes
+    // no batch: the stop's wait hands out a bounded number of lines rather than all it could
+    // read in its time, ends once it can read no more, and counts every ping lost.
+    void stopUnderEndlessFloodStaysBounded()
+    {
+        QObject::disconnect(worker.get(), &SurgeTestWorker::logLines, this, nullptr);
+        QList<QList<LogLine>> batches;
+        QObject receiver;
+        connect(worker.get(), &SurgeTestWorker::logLines, &receiver, [&](const QList<LogLine> &lines) { batches << lines; });
+        sim->setSilent(true);
+        worker->connectToPort(sim->devicePath(), 115200);
+        QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
+        worker->startTest(makeConfig(100, 8, 8, 5000, 0));
+        SimFlood flood(sim->reports(), floodFrame, 1000000);
+        QTRY_VERIFY(stats.packetsSent >= 20);
+
+        QElapsedTimer clock;
+        clock.start();
+        worker->stopTest();
+        const qint64 took = clock.elapsed();
+        QCOMPARE(done.size(), 1);
+        flood.stop();
+        QVERIFY2(took < 5000, qPrintable(QStringLiteral("the stop took %1 ms").arg(took)));
+        QVERIFY(stats.packetsSent >= 20);
+        QCOMPARE(stats.packetsLost, stats.packetsSent);
+        // The last batch holds the losses and the summary.
+        QVERIFY2(batches.size() <= SurgeTestWorker::MaxBatchesOutAtStop + 1, qPrintable(QString::number(batches.size())));
+        const int handed = std::accumulate(batches.begin(), batches.end(), 0,
+                                           [](int sum, const QList<LogLine> &b) { return sum + int(b.size()); });
+        const int bound = (SurgeTestWorker::MaxBatchesOutAtStop + 1)
+                              * (SurgeTestWorker::MaxWaitingLines + SurgeTestWorker::MaxPacketsPerPoll)
+                          + SurgeTestWorker::MaxPending + 100;
+        QVERIFY2(handed <= bound, qPrintable(QString::number(handed)));
+        QVERIFY(batches.last().last().msg.startsWith(QLatin1String("Test stopped. Sent: ")));
+    }
+
+    // The module echoes every ping while it floods the line with reports, and the receiver of
+    // the log is held up for a second, so the worker is holding back its reading when the test
+    // ends: the end still reads the replies, counts none of them lost and comes at once, and
+    // the lines read meanwhile follow in order, before the summary.
+    void endUnderFloodWhileHeldBack_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("stop") << QStringLiteral("stopTest");
+        QTest::newRow("clean-up") << QStringLiteral("cleanup");
+    }
+    void endUnderFloodWhileHeldBack()
+    {
+        QFETCH(QString, end);
+        // The hold-up need not catch the worker at its limit every time: a few rounds make sure.
+        for (int round = 0; round < 3; ++round) {
+            endUnderFloodRound(end.toLatin1());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
 private:
+    void endUnderFloodRound(const QByteArray &end)
+    {
+        SimModule flooding;
+        QVERIFY(flooding.isValid());
+        QThread thread;
+        SurgeTestWorker *held = new SurgeTestWorker;
+        held->moveToThread(&thread);
+        connect(&thread, &QThread::finished, held, &QObject::deleteLater);
+        QStringList lines;
+        TestStats last;
+        int completed = 0;
+        bool summaryLast = false;
+        bool connected = false;
+        // Signals still queued when the round ends go with this receiver, not to the gone locals.
+        QObject receiver;
+        connect(held, &SurgeTestWorker::logLines, &receiver, [&](const QList<LogLine> &batch) {
+            for (const LogLine &line : batch)
+                lines << line.type + QStringLiteral(": ") + line.msg;
+            QMetaObject::invokeMethod(held, "logLinesTaken", Qt::QueuedConnection);
+        });
+        connect(held, &SurgeTestWorker::statisticsUpdated, &receiver, [&](const TestStats &s) { last = s; });
+        connect(held, &SurgeTestWorker::testCompleted, &receiver, [&] {
+            ++completed;
+            summaryLast = !lines.isEmpty() && lines.last().startsWith(QLatin1String("INFO: Test stopped. Sent: "));
+        });
+        connect(held, &SurgeTestWorker::connectionChanged, &receiver, [&](bool on) { connected = on; });
+        thread.start();
+        std::unique_ptr<SimFlood> flood;
+        const auto stop = qScopeGuard([&] {
+            flood.reset();
+            thread.quit();
+            thread.wait();
+        });
+
+        QMetaObject::invokeMethod(held, "connectToPort", Qt::QueuedConnection, Q_ARG(QString, flooding.devicePath()),
+                                  Q_ARG(int, 115200));
+        QTRY_VERIFY(connected);
+        QMetaObject::invokeMethod(held, "startTest", Qt::QueuedConnection,
+                                  Q_ARG(TestConfig, makeConfig(100, 8, 124, 5000, 0)));
+        flood.reset(new SimFlood(flooding.reports(), floodFrame, 1000000));
+        QTRY_VERIFY_WITH_TIMEOUT(flood->framesSent() >= 20000, 20000);
+        // The receiver's thread is busy: no batch is taken, and the worker soon holds back.
+        QThread::msleep(1000);
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(held, end.constData(), Qt::QueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(completed, 1, 30000);
+        const qint64 took = clock.elapsed();
+        flood.reset();
+
+        QVERIFY(last.packetsSent >= 100);
+        QCOMPARE(last.packetsLost, 0u);
+        QCOMPARE(last.packetsReceived, last.packetsSent);
+        QCOMPARE(lines.count(QStringLiteral("INFO: Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%")
+                                 .arg(last.packetsSent)),
+                 1);
+        QVERIFY(summaryLast);
+        // Within a second, with room to spare on a machine whose every core is busy.
+        QVERIFY2(took < 3000, qPrintable(QStringLiteral("the end took %1 ms").arg(took)));
+        QStringList floodLines;
+        for (const QString &line : std::as_const(lines))
+            if (isFloodLine(line))
+                floodLines << line;
+        QVERIFY(floodLines.size() >= 1000);
+        for (int i = 0; i < floodLines.size(); ++i)
+            QVERIFY2(floodLines[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(floodLines[i])));
+    }
+
     std::unique_ptr<SimModule> sim;
     std::unique_ptr<ModuleDisplay> display;
     std::unique_ptr<SurgeTestWorker> worker;
