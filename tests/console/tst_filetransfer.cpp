@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include <sys/stat.h>
@@ -794,14 +795,21 @@ void TestFileTransfer::portGoneDuringTransfer()
     child<QPushButton>(dialog, start)->click();
     QTRY_VERIFY(fileFrames(console.module).size() >= 3);
 
+    // Timed where the transfer's thread ends, not where the busy window gets round to showing it.
+    auto *transfer = dialog->findChild<FileTransferThread *>();
+    QVERIFY(transfer);
     QElapsedTimer clock;
+    std::atomic<qint64> endedMs { -1 };
+    connect(transfer, &QThread::finished, transfer, [&] { endedMs = clock.elapsed(); }, Qt::DirectConnection);
     clock.start();
     if (vanish)
         console.module.vanish();
     else
         chooseConsolePort(console.window.get(), other.devicePath());
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(dialog, "cancelPB")->isEnabled(), 5000);
-    QVERIFY2(clock.elapsed() < FileTransferThread::ReplyWaitMs / 2, "the transfer waited for its time-out");
+    QTRY_VERIFY(endedMs >= 0);
+    QVERIFY2(endedMs < FileTransferThread::ReplyWaitMs / 2,
+        qPrintable(QStringLiteral("the transfer ended after %1 ms: it waited for its time-out").arg(endedMs)));
     QCOMPARE(console.warnings, QStringList { warning });
     if (direction == Download)
         QVERIFY(!QFile::exists(localFile));
