@@ -181,8 +181,14 @@ QImage scaledToFit(const QImage &picture, int w, int h, Qt::Orientation fit)
     const QTransform matrix = QImage::trueMatrix(QTransform::fromScale(factor, factor), picture.width(), picture.height());
     const int wd = qRound(qAbs(matrix.m11()) * picture.width());
     const int hd = qRound(qAbs(matrix.m22()) * picture.height());
-    if (paintedByQt(picture, wd, hd))
-        return paintedPart(picture, matrix, wd, hd, horizontal ? QRect(0, keepFrom, w, shown) : QRect(keepFrom, 0, shown, h));
+    if (paintedByQt(picture, wd, hd)) {
+        const QImage part
+            = paintedPart(picture, matrix, wd, hd, horizontal ? QRect(0, keepFrom, w, shown) : QRect(keepFrom, 0, shown, h));
+        // Where the system reserves no room for the whole canvas (a cap on the address space),
+        // the smooth scaler's part below stands in: close to Qt's painting, and still a frame.
+        if (!part.isNull())
+            return part;
+    }
     Cut cut;
     if (!findCut(across, scaledAcross, keepFrom, shown, &cut))
         return horizontal ? picture.scaledToWidth(w, Qt::SmoothTransformation)

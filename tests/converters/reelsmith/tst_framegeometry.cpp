@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "pngdump.h"
 #include "reelsmith/framegeometry.h"
 
@@ -231,6 +234,37 @@ private slots:
                                      .arg(grey ? QStringLiteral("grey") : QStringLiteral("colour"))
                                      .arg(picture.width()).arg(picture.height()).arg(frame.width()).arg(frame.height())));
         }
+    }
+
+    // A long grey frame is painted onto a canvas of its whole scale's size, reserved but never
+    // filled; where the address space is capped below that reservation, the frame is still made,
+    // as a colour frame of the same picture is.
+    void cappedAddressSpace()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer needs more address space than the cap leaves");
+#else
+        QImage grey(1, 65000, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y)
+            grey.scanLine(y)[0] = uchar(y * 7);
+        const QImage colour = fitFrame(grey.convertToFormat(QImage::Format_RGB32), 244, 68, FitHorizontally);
+        QVERIFY(!colour.isNull());
+
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const qint64 used = statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+        QVERIFY(used > 0);
+        rlimit before;
+        QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+        rlimit capped = before;
+        capped.rlim_cur = rlim_t(used) + (rlim_t(1) << 30);
+        if (before.rlim_cur != RLIM_INFINITY && before.rlim_cur < capped.rlim_cur)
+            QSKIP("the address space is capped tighter already");
+        QCOMPARE(setrlimit(RLIMIT_AS, &capped), 0);
+        const QImage fitted = fitFrame(grey, 244, 68, FitHorizontally);
+        setrlimit(RLIMIT_AS, &before);
+        QCOMPARE(fitted, colour);
+#endif
     }
 
     // One pixel wide or high and 65,000 long: whole, such a picture scaled to the canvas's width
