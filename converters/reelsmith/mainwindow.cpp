@@ -186,7 +186,7 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
     status(tr("Counting image files..."));
     QApplication::processEvents();
     const int count = countFrameFiles(framesFolder);
-    status(count == 1 ? tr("    found 1 image frame.") : tr("    found %1 image frames.").arg(count));
+    status(tr("    found %1 image frames.").arg(count));
     if (count == 0) {
         fail(tr("Error: No image frames were found; nothing was written."), tr("Error"),
              tr("No image frames were found, so no video file was written.\nThe input may not be a video "
@@ -273,8 +273,7 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
                  tr("Can not load image frame %1.\nThe output file holds the %2 frames before it.").arg(unreadable, frames));
     }
     if (writer.mismatches != 0)
-        status(writer.mismatches == 1 ? tr("Image encoding failed, 1 frame doesnt match!")
-                                      : tr("Image encoding failed, %1 frames dont match!").arg(writer.mismatches));
+        status(tr("Image encoding failed, %1 frames dont match!").arg(writer.mismatches));
     else if (unreadable.isEmpty())
         status(tr("Finished conversion."));
 }

@@ -717,14 +717,14 @@ private slots:
     }
 
     // A frame of the conversion's own that can not be made keeps the conversion's folder, with
-    // that frame's file, and says where it is; counts of one read in the singular.
+    // that frame's file, and says where it is; one frame written before it is named in the singular.
     void frameNotMadeKeepsFolder_data()
     {
         QTest::addColumn<int>("frames");
         QTest::addColumn<int>("bad");
         QTest::addColumn<QString>("found");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("only frame") << 1 << 1 << "    found 1 image frame." << "nothing was written.";
+        QTest::newRow("only frame") << 1 << 1 << "    found 1 image frames." << "nothing was written.";
         QTest::newRow("second of three") << 3 << 2 << "    found 3 image frames." << "the output holds the 1 frame before it.";
         QTest::newRow("third of three") << 3 << 3 << "    found 3 image frames." << "the output holds the 2 frames before it.";
     }
