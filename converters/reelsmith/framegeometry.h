@@ -14,7 +14,8 @@ enum ResizeMode { FitBoth, FitHorizontally, FitVertically, StretchToFit, CenterN
 
 // Turns the picture clockwise on screen by a quarter turn per step (0 leaves it as it is).
 QImage rotateFrame(const QImage &picture, int quarterTurns);
-// Centres the picture on a w x h canvas of the fill colour, cutting off what does not fit.
+// Centres the picture on a w x h canvas of the fill colour, cutting off what does not fit; a null
+// image when the picture is null or could not be made 32-bit RGB.
 QImage centerOnCanvas(const QImage &picture, int w, int h, const QColor &fill);
 // Brings the picture to exactly w x h as the mode says; the result is 32-bit RGB, or a null
 // image when the picture is null or could not be scaled.

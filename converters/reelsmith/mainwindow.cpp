@@ -194,7 +194,7 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
         return;
     }
     // Named at the end, beside the outcome, where the user reads it.
-    const bool framesKept = ownFrames && keepFrames;
+    bool framesKept = ownFrames && keepFrames;
     auto noteKeptFrames = [&]() {
         if (framesKept)
             status(tr("Image frame files are kept in: %1").arg(framesFolder));
@@ -226,10 +226,15 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
         if (path.isEmpty())
             break;
         // A frame that loads but can not be fitted (out of memory) is as unreadable as one that
-        // does not load; its file stays for the user to look at.
+        // does not load; its file stays for the user to look at, and with it this conversion's
+        // own folder.
         const QImage picture(path);
         QImage frame = picture.isNull() ? QImage() : fit(rotateFrame(picture, turns), w, h, mode);
         if (frame.isNull()) {
+            if (ownFrames) {
+                ownFolder.setAutoRemove(false);
+                framesKept = true;
+            }
             if (writer.frames == 0) {
                 noteKeptFrames();
                 fail(tr("Error: Can not load image frame %1; nothing was written.").arg(path), tr("Error"),
@@ -258,12 +263,14 @@ void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
         return writeFailed();
     noteKeptFrames();
     if (!unreadable.isEmpty()) {
-        fail(tr("Error: Can not load image frame %1; the output holds the %2 frames before it.")
-                 .arg(unreadable)
-                 .arg(writer.frames),
-             tr("Error"), tr("Can not load image frame %1.\nThe output file holds the %2 frames before it.")
-                              .arg(unreadable)
-                              .arg(writer.frames));
+        const QString frames = QString::number(writer.frames);
+        if (writer.frames == 1)
+            fail(tr("Error: Can not load image frame %1; the output holds the 1 frame before it.").arg(unreadable),
+                 tr("Error"), tr("Can not load image frame %1.\nThe output file holds the 1 frame before it.").arg(unreadable));
+        else
+            fail(tr("Error: Can not load image frame %1; the output holds the %2 frames before it.").arg(unreadable, frames),
+                 tr("Error"),
+                 tr("Can not load image frame %1.\nThe output file holds the %2 frames before it.").arg(unreadable, frames));
     }
     if (writer.mismatches != 0)
         status(tr("Image encoding failed, %1 frames dont match!").arg(writer.mismatches));

@@ -1,6 +1,6 @@
-// Fitting frames of extreme shape, 1 x 65000 and 65000 x 1 pixels (a few KB of JPEG each), in
-// every Resize/Align mode onto the default 244x68 frame: decode and fit, beside the same work on
-// an ordinary 320x240 frame in the same mode. Target: the ten extreme cases take under 5 s
+// Fitting frames of extreme shape, 1 x 65000 and 65000 x 1 pixels (a few KB of JPEG each, in
+// colour and in grey, which decode to different formats), in every Resize/Align mode onto the default 244x68 frame: decode and fit, beside the same work on
+// an ordinary 320x240 frame in the same mode. Target: the twenty extreme cases take under 5 s
 // together and the process's peak memory grows by under 600 MB (peak_growth_mb, measured from
 // before the first extreme frame).
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@ using namespace reelsmith;
 static constexpr int Width = 244;
 static constexpr int Height = 68;
 
-static QByteArray jpeg(int w, int h)
+static QByteArray jpeg(int w, int h, bool grey = false)
 {
     QImage picture(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
@@ -29,7 +29,7 @@ static QByteArray jpeg(int w, int h)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 98);
+    (grey ? picture.convertToFormat(QImage::Format_Grayscale8) : picture).save(&buffer, "JPEG", 98);
     return bytes;
 }
 
@@ -73,7 +73,8 @@ static void BM_ExtremeFrame(benchmark::State &state)
 {
     const auto mode = ResizeMode(state.range(0));
     const bool tall = state.range(1) != 0;
-    const QByteArray file = tall ? jpeg(1, 65000) : jpeg(65000, 1);
+    const bool grey = state.range(2) != 0;
+    const QByteArray file = tall ? jpeg(1, 65000, grey) : jpeg(65000, 1, grey);
     if (peakBeforeExtreme < 0)
         peakBeforeExtreme = peakKilobytes();
     double seconds = 0;
@@ -87,10 +88,10 @@ static void BM_ExtremeFrame(benchmark::State &state)
     state.counters["peak_growth_mb"] = double(peakKilobytes() - peakBeforeExtreme) / 1024.0;
 }
 
-// Modes in the order of the window's choices; 1 x 65000 is "tall".
+// Modes in the order of the window's choices; 1 x 65000 is "tall"; then colour or grey.
 BENCHMARK(BM_OrdinaryFrame)->DenseRange(FitBoth, CenterNoResize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtremeFrame)
-    ->ArgsProduct({ { FitBoth, FitHorizontally, FitVertically, StretchToFit, CenterNoResize }, { 1, 0 } })
+    ->ArgsProduct({ { FitBoth, FitHorizontally, FitVertically, StretchToFit, CenterNoResize }, { 1, 0 }, { 0, 1 } })
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

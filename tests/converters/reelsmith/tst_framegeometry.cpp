@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "pngdump.h"
 #include "reelsmith/framegeometry.h"
 
@@ -169,6 +172,24 @@ private slots:
         QTest::newRow("60000x5 onto 129x16") << QSize(60000, 5) << QSize(129, 16) << QImage::Format_RGB32;
         QTest::newRow("1x65000 onto 3x68") << QSize(1, 65000) << QSize(3, 68) << QImage::Format_RGB32;
         QTest::newRow("65000x1 onto 244x3") << QSize(65000, 1) << QSize(244, 3) << QImage::Format_RGB32;
+        // Long grey frames, whose whole scale Qt paints with a bilinear filter below 2^20 source
+        // pixels: cheap ones are scaled whole as ever; costly ones (past 64 MB at 32 bits a
+        // pixel) only in part, which must give the same pixels, from sources short and long.
+        QTest::newRow("grey 16x65500 onto 17x68") << QSize(16, 65500) << QSize(17, 68) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 65500x16 onto 68x17") << QSize(65500, 16) << QSize(68, 17) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 1x65000 onto 3x68") << QSize(1, 65000) << QSize(3, 68) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 1x300 onto 255x68") << QSize(1, 300) << QSize(255, 68) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 300x1 onto 68x255") << QSize(300, 1) << QSize(68, 255) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 7x3000 onto 213x131") << QSize(7, 3000) << QSize(213, 131) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 3000x7 onto 131x213") << QSize(3000, 7) << QSize(131, 213) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 16x40000 onto 255x68") << QSize(16, 40000) << QSize(255, 68) << QImage::Format_Grayscale8;
+        QTest::newRow("grey 40000x16 onto 68x255") << QSize(40000, 16) << QSize(68, 255) << QImage::Format_Grayscale8;
+        // Grey from 2^20 pixels on goes through the smooth scaler, as 32-bit pixels and back.
+        QTest::newRow("grey 64x17000 onto 255x68") << QSize(64, 17000) << QSize(255, 68) << QImage::Format_Grayscale8;
+        // Colour frames on both sides of the bound.
+        QTest::newRow("1x250 onto 255x68") << QSize(1, 250) << QSize(255, 68) << QImage::Format_RGB32;
+        QTest::newRow("1x300 onto 255x68") << QSize(1, 300) << QSize(255, 68) << QImage::Format_RGB32;
+        QTest::newRow("300x1 onto 68x255") << QSize(300, 1) << QSize(68, 255) << QImage::Format_RGB32;
     }
     void sameAsWholeScale()
     {
@@ -184,6 +205,66 @@ private slots:
             if (fitted != whole)
                 QFAIL(qPrintable(QStringLiteral("mode %1 differs").arg(int(mode))));
         }
+    }
+
+    // Long frames of random shapes, grey and colour, fitted across to sizes on both sides of the
+    // bound past which only the part shown is scaled: each as the whole scale gives it.
+    void longShapes()
+    {
+        QRandomGenerator random(20261215);
+        int made = 0;
+        while (made < 40) {
+            const bool grey = random.bounded(4) != 0;
+            const bool horizontal = random.bounded(2) == 0;
+            const QSize frame(1 + random.bounded(255), 1 + random.bounded(255));
+            const int fitted = horizontal ? frame.width() : frame.height();
+            const int along = 1 + random.bounded(2 * fitted);
+            const int across = 1 + random.bounded(std::min(65535, (1 << 20) / along));
+            const qint64 scaledAcross = qRound64(qreal(fitted) / along * across);
+            // Up to twice the bound's 16 Mi pixels, and longer across than the source.
+            if (scaledAcross <= across || scaledAcross * fitted > 2 * 16 * 1024 * 1024)
+                continue;
+            ++made;
+            const QSize picture = horizontal ? QSize(along, across) : QSize(across, along);
+            const QImage source = noisePicture(picture.width(), picture.height())
+                                      .convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+            const ResizeMode mode = horizontal ? FitHorizontally : FitVertically;
+            if (fitFrame(source, frame.width(), frame.height(), mode) != fittedWhole(source, frame.width(), frame.height(), mode))
+                QFAIL(qPrintable(QStringLiteral("%1 %2x%3 onto %4x%5 differs")
+                                     .arg(grey ? QStringLiteral("grey") : QStringLiteral("colour"))
+                                     .arg(picture.width()).arg(picture.height()).arg(frame.width()).arg(frame.height())));
+        }
+    }
+
+    // A long grey frame is painted onto a canvas of its whole scale's size, reserved but never
+    // filled; where the address space is capped below that reservation, the frame is still made,
+    // as a colour frame of the same picture is.
+    void cappedAddressSpace()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer needs more address space than the cap leaves");
+#else
+        QImage grey(1, 65000, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y)
+            grey.scanLine(y)[0] = uchar(y * 7);
+        const QImage colour = fitFrame(grey.convertToFormat(QImage::Format_RGB32), 244, 68, FitHorizontally);
+        QVERIFY(!colour.isNull());
+
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const qint64 used = statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+        QVERIFY(used > 0);
+        rlimit before;
+        QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+        rlimit capped = before;
+        capped.rlim_cur = rlim_t(used) + (rlim_t(1) << 30);
+        if (before.rlim_cur != RLIM_INFINITY && before.rlim_cur < capped.rlim_cur)
+            QSKIP("the address space is capped tighter already");
+        QCOMPARE(setrlimit(RLIMIT_AS, &capped), 0);
+        const QImage fitted = fitFrame(grey, 244, 68, FitHorizontally);
+        setrlimit(RLIMIT_AS, &before);
+        QCOMPARE(fitted, colour);
+#endif
     }
 
     // One pixel wide or high and 65,000 long: whole, such a picture scaled to the canvas's width
@@ -224,6 +305,18 @@ private slots:
     {
         for (ResizeMode mode : AllModes)
             QVERIFY(fitFrame(QImage(), 244, 68, mode).isNull());
+    }
+
+    // A grey picture that loads but can not be made 32-bit (here: wider than 32-bit pixels allow,
+    // as a large one is when memory runs out) gives no frame in any mode, centred ones included.
+    void pictureNotConverted()
+    {
+        QImage grey(67108864, 1, QImage::Format_Grayscale8);
+        QVERIFY(!grey.isNull());
+        grey.fill(200);
+        QVERIFY(centerOnCanvas(grey, 244, 68, Qt::black).isNull());
+        for (ResizeMode mode : AllModes)
+            QVERIFY2(fitFrame(grey, 244, 68, mode).isNull(), qPrintable(QStringLiteral("mode %1").arg(int(mode))));
     }
 
     void rotate_data()

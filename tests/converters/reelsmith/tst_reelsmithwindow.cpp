@@ -644,20 +644,23 @@ private slots:
         }
     }
 
-    // A frame that can not be made, whether its file claims a size beyond any memory or its fit
-    // runs out of memory, is an unreadable frame: said, and never written black as if all went well.
+    // A frame that can not be made, whether its file claims a size beyond any memory, its fit
+    // runs out of memory or, centred without resizing, it can not be made 32-bit, is an
+    // unreadable frame: said, and never written black as if all went well.
     void frameNotMade_data()
     {
         QTest::addColumn<int>("bad");
-        QTest::addColumn<bool>("hugeHeader");
-        QTest::newRow("huge header, second frame") << 2 << true;
-        QTest::newRow("fit out of memory, second frame") << 2 << false;
-        QTest::newRow("fit out of memory, first frame") << 1 << false;
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("huge header, second frame") << 2 << "huge header";
+        QTest::newRow("fit out of memory, second frame") << 2 << "fit";
+        QTest::newRow("fit out of memory, first frame") << 1 << "fit";
+        QTest::newRow("centred, not 32-bit, second frame") << 2 << "not 32-bit";
+        QTest::newRow("centred, not 32-bit, first frame") << 1 << "not 32-bit";
     }
     void frameNotMade()
     {
         QFETCH(int, bad);
-        QFETCH(bool, hugeHeader);
+        QFETCH(QString, cause);
         framesFolder = path(QStringLiteral("notmade"));
         QVERIFY(QDir(framesFolder).removeRecursively());
         QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
@@ -666,7 +669,7 @@ private slots:
             QBuffer buffer(&jpeg);
             QVERIFY(buffer.open(QIODevice::WriteOnly));
             QVERIFY(quadrants(40, 20).save(&buffer, "JPEG", 98));
-            if (hugeHeader && n == bad) {
+            if (cause == "huge header" && n == bad) {
                 // The frame's header says 65000 x 65000 pixels.
                 const int sof = int(jpeg.indexOf("\xFF\xC0"));
                 QVERIFY(sof > 0);
@@ -678,10 +681,22 @@ private slots:
         }
         const QString badPath = reelsmith::frameFilePath(framesFolder, 1, bad);
         int fitted = 0;
-        if (!hugeHeader)
+        if (cause == "fit") {
             window->fit = [&](const QImage &picture, int w, int h, reelsmith::ResizeMode mode) {
                 return ++fitted == bad ? QImage() : reelsmith::fitFrame(picture, w, h, mode);
             };
+        } else if (cause == "not 32-bit") {
+            // The bad frame stands in for a grey picture that loads but whose 32-bit copy can not be
+            // made: one wider than 32-bit pixels allow.
+            child<QComboBox>("resizeAlignCB")->setCurrentIndex(reelsmith::CenterNoResize);
+            window->fit = [&](const QImage &picture, int w, int h, reelsmith::ResizeMode mode) {
+                if (++fitted != bad)
+                    return reelsmith::fitFrame(picture, w, h, mode);
+                QImage grey(67108864, 1, QImage::Format_Grayscale8);
+                grey.fill(200);
+                return reelsmith::fitFrame(grey, w, h, mode);
+            };
+        }
         const QString output = path(QStringLiteral("notmade.hvm"));
         QFile::remove(output);
         child<QCheckBox>("useExistingCB")->setChecked(true);
@@ -699,6 +714,45 @@ private slots:
             QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
             QCOMPARE(read.frames.size(), bad - 1);
         }
+    }
+
+    // A frame of the conversion's own that can not be made keeps the conversion's folder, with
+    // that frame's file, and says where it is; one frame written before it is named in the singular.
+    void frameNotMadeKeepsFolder_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("only frame") << 1 << 1 << "    found 1 image frames." << "nothing was written.";
+        QTest::newRow("second of three") << 3 << 2 << "    found 3 image frames." << "the output holds the 1 frame before it.";
+        QTest::newRow("third of three") << 3 << 3 << "    found 3 image frames." << "the output holds the 2 frames before it.";
+    }
+    void frameNotMadeKeepsFolder()
+    {
+        QFETCH(int, frames);
+        QFETCH(int, bad);
+        QFETCH(QString, found);
+        QFETCH(QString, outcome);
+        const QString input = clip(QStringLiteral("notmade.y4m"), frames);
+        int fitted = 0;
+        window->fit = [&](const QImage &picture, int w, int h, reelsmith::ResizeMode mode) {
+            return ++fitted == bad ? QImage() : reelsmith::fitFrame(picture, w, h, mode);
+        };
+        convert(input, path(QStringLiteral("notmade.hvm")));
+
+        QCOMPARE(warnings.size(), 1);
+        const QStringList lines = statusText().split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(found), qPrintable(statusText()));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Error: Can not load image frame ")) && lines.last().endsWith(outcome),
+                 qPrintable(lines.last()));
+        const QString folder = QRegularExpression(QStringLiteral("Image frame files are kept in: (.*)")).match(statusText()).captured(1);
+        QVERIFY2(folder.startsWith(tempRoot + QLatin1Char('/')), qPrintable(statusText()));
+        const QString badPath = reelsmith::frameFilePath(folder, 1, bad);
+        QVERIFY2(warnings[0].text.contains(badPath), qPrintable(warnings[0].text));
+        QVERIFY(QFileInfo(badPath).isFile());
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(tempRootEmpty());
     }
 
     // At the form's size the status box shows several lines; it takes any height the window gains,
