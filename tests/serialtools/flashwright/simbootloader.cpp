@@ -116,10 +116,22 @@ void SimBootloader::setNoise(const QByteArray &bytes)
     noise = bytes;
 }
 
+void SimBootloader::setAnswerDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    answerDelay = delay;
+}
+
 int SimBootloader::startWords() const
 {
     std::lock_guard<std::mutex> guard(lock);
     return attempts;
+}
+
+int SimBootloader::lateStartWords() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return lateWakes;
 }
 
 QByteArray SimBootloader::receivedHeader() const
@@ -169,6 +181,8 @@ void SimBootloader::handleInput(const QByteArray &bytes)
             pending.remove(0, at + startWord.size());
             ++attempts;
             if (answerOn > 0 && attempts >= answerOn) {
+                if (answerDelay.count() > 0)
+                    std::this_thread::sleep_for(answerDelay);
                 send(blocks[0] + blocks[1] + blocks[2]);
                 sendKeyword("sendheader");
                 state = WaitHeader;
@@ -176,16 +190,20 @@ void SimBootloader::handleInput(const QByteArray &bytes)
             break;
         }
         case WaitHeader: {
+            // A wake sent while the answer was on its way comes before the header; an image
+            // header never starts with the start word.
+            if (pending.startsWith(startWord)) {
+                pending.remove(0, startWord.size());
+                ++lateWakes;
+                break;
+            }
             if (pending.size() < ImageHeaderSize)
                 return;
             header = pending.left(ImageHeaderSize);
             pending.remove(0, ImageHeaderSize);
             dataSize = getU32(header, 524);
-            if (!requestsSet) {
-                const int count = int(getU32(header, 528));
-                for (int n = 0; n < count; ++n)
-                    requests.append(n);
-            }
+            if (!requestsSet)
+                packetCount = getU32(header, 528);
             nextRequest();
             break;
         }
@@ -241,13 +259,14 @@ void SimBootloader::nextRequest()
         state = Silent;
         return;
     }
-    if (nextIndex >= requests.size()) {
+    if (requestsSet ? nextIndex >= requests.size() : quint32(nextIndex) >= packetCount) {
         sendKeyword("fwcomplete");
         complete = true;
         state = Done;
         return;
     }
-    const int number = requests[nextIndex++];
+    const int number = requestsSet ? requests[nextIndex] : nextIndex;
+    ++nextIndex;
     SimServedPacket packet;
     packet.number = number;
     served.append(packet);

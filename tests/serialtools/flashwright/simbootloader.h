@@ -5,10 +5,10 @@
    answers with its three information blocks and asks for the image header, then asks for
    packets in a chosen order ("sendpacket" and the number), takes each packet header, asks for
    its data ("senddata") and ends with "fwcomplete". It keeps every byte it is given, and can
-   ignore the first start words, repeat a packet header request, go silent, ask for a packet
-   that does not exist or vanish. Paced, it takes and sends bytes no faster than a serial line
-   of the given speed carries them, each direction on its own. Its reading of the image is
-   written apart from the product's. */
+   ignore the first start words, answer one late, repeat a packet header request, go silent,
+   ask for a packet that does not exist or vanish. Paced, it takes and sends bytes no faster
+   than a serial line of the given speed carries them, each direction on its own. Its reading
+   of the image is written apart from the product's. */
 #ifndef SIMBOOTLOADER_H
 #define SIMBOOTLOADER_H
 
@@ -73,8 +73,12 @@ public:
     void setFault(Fault fault, int at);
     // Bytes sent in front of every keyword, which the updater must skip.
     void setNoise(const QByteArray &bytes);
+    // Holds the answer to the start word back this long, reading nothing meanwhile.
+    void setAnswerDelay(std::chrono::milliseconds delay);
 
+    // Start words up to the one answered, and those that came after it, before the header.
     int startWords() const;
+    int lateStartWords() const;
     QByteArray receivedHeader() const;
     QList<SimServedPacket> servedPackets() const;
     bool completed() const;
@@ -109,9 +113,13 @@ private:
     State state = WaitStart;
     QByteArray blocks[3];
     int answerOn = 1;
+    std::chrono::milliseconds answerDelay{0};
     int attempts = 0;
+    int lateWakes = 0;
     QList<int> requests;
     bool requestsSet = false;
+    // Without set requests, each packet the header names is asked for once, from 0 up.
+    quint32 packetCount = 0;
     int retryAt = -1;
     bool retried = false;
     Fault fault = NoFault;

@@ -37,6 +37,12 @@ struct Recorder
         QMutexLocker guard(&lock);
         return log;
     }
+    // The message and the whole log, for a failure to explain itself.
+    QString story() const
+    {
+        QMutexLocker guard(&lock);
+        return msg + QStringLiteral("\nLog:\n") + log.join(QLatin1Char('\n'));
+    }
 };
 
 // One transfer of an image through the simulated bootloader, over the real serial port.
@@ -110,11 +116,15 @@ private slots:
         QTest::addColumn<int>("retryAt");
         QTest::addColumn<QByteArray>("noise");
         QTest::addColumn<int>("answerOn");
-        QTest::newRow("in order") << QList<int>{0, 1, 2, 3} << -1 << QByteArray() << 1;
-        QTest::newRow("any order, with repeats") << QList<int>{2, 0, 3, 1, 0, 3} << -1 << QByteArray() << 1;
-        QTest::newRow("header retry") << QList<int>{0, 1, 2, 3} << 1 << QByteArray() << 1;
-        QTest::newRow("noise before keywords") << QList<int>{0, 1, 2, 3} << -1 << QByteArray("\r\nsendpack\x00z", 13) << 1;
-        QTest::newRow("answers the third wake") << QList<int>{0, 1, 2, 3} << -1 << QByteArray() << 3;
+        QTest::addColumn<int>("answerDelayMs");
+        const QList<int> all{0, 1, 2, 3};
+        QTest::newRow("in order") << all << -1 << QByteArray() << 1 << 0;
+        QTest::newRow("any order, with repeats") << QList<int>{2, 0, 3, 1, 0, 3} << -1 << QByteArray() << 1 << 0;
+        QTest::newRow("header retry") << all << 1 << QByteArray() << 1 << 0;
+        QTest::newRow("noise before keywords") << all << -1 << QByteArray("\r\nsendpack\x00z", 13) << 1 << 0;
+        QTest::newRow("answers the third wake") << all << -1 << QByteArray() << 3 << 0;
+        // The next wake goes out while the answer is on its way, and the answer is taken all the same.
+        QTest::newRow("answer after the wake's time") << all << -1 << QByteArray() << 1 << 1000;
     }
     void fullUpdate()
     {
@@ -122,25 +132,31 @@ private slots:
         QFETCH(int, retryAt);
         QFETCH(QByteArray, noise);
         QFETCH(int, answerOn);
+        QFETCH(int, answerDelayMs);
         SimBootloader sim(StartWord);
         QVERIFY(sim.isValid());
         sim.setRequests(order);
         sim.setHeaderRetry(retryAt);
         sim.setNoise(noise);
         sim.setAnswerOnAttempt(answerOn);
+        sim.setAnswerDelay(std::chrono::milliseconds(answerDelayMs));
         Transfer t;
         QVERIFY(t.start(sim.devicePath()));
         QTRY_VERIFY_WITH_TIMEOUT(t.recorder.finished(), 15000);
 
-        QVERIFY2(t.recorder.ok, qPrintable(t.recorder.msg));
+        QVERIFY2(t.recorder.ok, qPrintable(t.recorder.story()));
         QCOMPARE(t.recorder.msg, QString());
         QCOMPARE(t.recorder.finishes, 1);
         QVERIFY(sim.completed());
         verifyDelivered(sim, t, order);
         const QStringList log = t.recorder.lines();
         QCOMPARE(log.last(), Complete);
-        QCOMPARE(log.count(QStringLiteral("Sending magic-code, waiting for a reply...")), answerOn);
+        // A busy machine may hold any answer back past a wake's time, so the wakes after the
+        // answered one are counted apart; each of them is logged.
         QCOMPARE(sim.startWords(), answerOn);
+        if (answerDelayMs > 0)
+            QVERIFY(sim.lateStartWords() >= 1);
+        QCOMPARE(log.count(QStringLiteral("Sending magic-code, waiting for a reply...")), answerOn + sim.lateStartWords());
         QCOMPARE(log.count(QStringLiteral("Received packet header retry request.")), retryAt < 0 ? 0 : 1);
         // The bootloader is given time to turn the line around before every packet header.
         QVERIFY2(sim.shortestHeaderPauseMs() >= 10.0, qPrintable(QString::number(sim.shortestHeaderPauseMs())));
@@ -270,7 +286,7 @@ private slots:
         Transfer t(layout);
         QVERIFY(t.start(sim.devicePath()));
         QTRY_VERIFY_WITH_TIMEOUT(t.recorder.finished(), 15000);
-        QVERIFY2(t.recorder.ok, qPrintable(t.recorder.msg));
+        QVERIFY2(t.recorder.ok, qPrintable(t.recorder.story()));
         const QStringList log = t.recorder.lines();
         QVERIFY(log.contains(QStringLiteral("Module version: Halvane, HV071D5, h1.0, f%1").arg(shown)));
         const QStringList warnings = log.filter(QStringLiteral("WARNING"));

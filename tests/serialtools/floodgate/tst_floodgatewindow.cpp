@@ -542,7 +542,14 @@ private slots:
         constexpr qint64 count = 30000;
         SimFlood flood(sim->reports(), floodFrame, 1000000, count);
         QTRY_VERIFY_WITH_TIMEOUT(flood.finished(), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(floodLine(count - 1)), 60000);
+        // The last frame's line comes back every 192 frames; the third from last names a
+        // sequence number of its own, so only the flood's true end closes the view like this.
+        const QStringList end{floodLine(count - 3), floodLine(count - 2), floodLine(count - 1)};
+        const auto viewEnd = [this] {
+            const QStringList shown = shownFloodLines();
+            return shown.mid(qMax(qsizetype(0), shown.size() - 3));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(viewEnd(), end, 60000);
         button("stopButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 20000);
 
@@ -551,17 +558,17 @@ private slots:
         for (const QStringList &row : rows)
             if (row.size() == 6 && isFloodLine(row[2] + QStringLiteral(": ") + row[5]))
                 logged << row[2] + QStringLiteral(": ") + row[5];
-        QCOMPARE(logged.size(), int(count));
-        for (int i = 0; i < count; ++i)
+        for (qsizetype i = 0; i < qMin(logged.size(), qsizetype(count)); ++i)
             QVERIFY2(logged[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(logged[i])));
+        QVERIFY2(logged.size() == count, qPrintable(QStringLiteral("%1 of %2 lines logged, then: %3")
+                                                        .arg(logged.size())
+                                                        .arg(count)
+                                                        .arg(rows.last().join(QLatin1Char(',')))));
         QVERIFY(rows.last()[5].startsWith(QLatin1String("Test stopped. Sent: ")));
 
         QTextDocument *document = window->findChild<QTextEdit *>("logView")->document();
         QVERIFY(document->blockCount() > 9000 && document->blockCount() <= 10000);
-        QStringList shown;
-        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
-            if (isFloodLine(block.text().section(QLatin1String("] "), 1)))
-                shown << block.text().section(QLatin1String("] "), 1);
+        const QStringList shown = shownFloodLines();
         QVERIFY(!shown.isEmpty());
         for (int i = 0; i < shown.size(); ++i)
             QCOMPARE(shown[i], floodLine(count - shown.size() + i));
@@ -755,6 +762,16 @@ private:
         return text + QStringLiteral(" after %1 ms").arg(measuredMs);
     }
     QString logText() { return window->findChild<QTextEdit *>("logView")->toPlainText(); }
+    // The view's lines that flood frames made, without their time stamps, oldest first.
+    QStringList shownFloodLines()
+    {
+        QStringList shown;
+        const QTextDocument *document = window->findChild<QTextEdit *>("logView")->document();
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+            if (isFloodLine(block.text().section(QLatin1String("] "), 1)))
+                shown << block.text().section(QLatin1String("] "), 1);
+        return shown;
+    }
     QComboBox *combo(const char *name) { return window->findChild<QComboBox *>(name); }
     QSpinBox *spin(const char *name) { return window->findChild<QSpinBox *>(name); }
     QPushButton *button(const char *name) { return window->findChild<QPushButton *>(name); }
