@@ -70,6 +70,16 @@ static QList<QStringList> readCsv(const QString &path)
     return parseCsv(QString::fromUtf8(file.readAll()));
 }
 
+// The rows of a CSV log that flood frames made, as "TYPE: msg", in the log's order.
+static QStringList floodLinesIn(const QList<QStringList> &rows)
+{
+    QStringList lines;
+    for (const QStringList &row : rows)
+        if (row.size() == 6 && isFloodLine(row[2] + QStringLiteral(": ") + row[5]))
+            lines << row[2] + QStringLiteral(": ") + row[5];
+    return lines;
+}
+
 // Counts the queued calls delivered to an object.
 class MetaCallCounter : public QObject
 {
@@ -554,10 +564,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 20000);
 
         const QList<QStringList> rows = readCsv(csv);
-        QStringList logged;
-        for (const QStringList &row : rows)
-            if (row.size() == 6 && isFloodLine(row[2] + QStringLiteral(": ") + row[5]))
-                logged << row[2] + QStringLiteral(": ") + row[5];
+        const QStringList logged = floodLinesIn(rows);
         for (qsizetype i = 0; i < qMin(logged.size(), qsizetype(count)); ++i)
             QVERIFY2(logged[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(logged[i])));
         QVERIFY2(logged.size() == count, qPrintable(QStringLiteral("%1 of %2 lines logged, then: %3")
@@ -603,10 +610,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 20000);
         flood.stop();
         const QList<QStringList> rows = readCsv(csv);
-        QStringList logged;
-        for (const QStringList &row : rows)
-            if (row.size() == 6 && isFloodLine(row[2] + QStringLiteral(": ") + row[5]))
-                logged << row[2] + QStringLiteral(": ") + row[5];
+        const QStringList logged = floodLinesIn(rows);
         QVERIFY(logged.size() >= 1000);
         for (int i = 0; i < logged.size(); ++i)
             QVERIFY2(logged[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(logged[i])));
@@ -645,18 +649,16 @@ private slots:
         }
         const qint64 took = clock.elapsed();
         flood.stop();
-        // Within a second, with room to spare on a machine whose every core is busy.
-        QVERIFY2(took < 3000, qPrintable(QStringLiteral("the end took %1 ms").arg(took)));
+        // About a tenth of a second here, against the 10.5 s of the wait's own limit when the
+        // reading stalls; the room is for the sanitizers on a machine whose every core is busy.
+        QVERIFY2(took < 5000, qPrintable(QStringLiteral("the end took %1 ms").arg(took)));
 
         const QList<QStringList> rows = readCsv(csv);
         QVERIFY(!rows.isEmpty());
         const int pings = sim->frameCount(0x00);
         QVERIFY(pings >= 100);
         QCOMPARE(rows.last()[5], QStringLiteral("Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%").arg(pings));
-        QStringList logged;
-        for (const QStringList &row : rows)
-            if (row.size() == 6 && isFloodLine(row[2] + QStringLiteral(": ") + row[5]))
-                logged << row[2] + QStringLiteral(": ") + row[5];
+        const QStringList logged = floodLinesIn(rows);
         QVERIFY(logged.size() >= 1000);
         for (int i = 0; i < logged.size(); ++i)
             QVERIFY2(logged[i] == floodLine(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(logged[i])));
