@@ -639,22 +639,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000, 20000);
 
         QThread::msleep(1000);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 endedAt = QDateTime::currentMSecsSinceEpoch();
         if (close) {
             window->close();
         } else {
             button("stopButton")->click();
             QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 30000);
         }
-        const qint64 took = clock.elapsed();
         flood.stop();
-        // About a tenth of a second here, against the 10.5 s of the wait's own limit when the
-        // reading stalls; the room is for the sanitizers on a machine whose every core is busy.
-        QVERIFY2(took < 5000, qPrintable(QStringLiteral("the end took %1 ms").arg(took)));
 
         const QList<QStringList> rows = readCsv(csv);
         QVERIFY(!rows.isEmpty());
+        // The test's end is when the worker made the summary, whatever the window then still had
+        // to show: about a tenth of a second after Stop, against the 10.5 s of the wait's own
+        // limit when the reading stalls; the room is for a machine whose every core is busy.
+        const QDateTime summaryAt = QDateTime::fromString(
+            rows.last()[0], QString::fromLatin1(floodgate::TestLogSecondsFormat) + QStringLiteral(".zzz"));
+        QVERIFY2(summaryAt.isValid(), qPrintable(rows.last()[0]));
+        const qint64 took = summaryAt.toMSecsSinceEpoch() - endedAt;
+        QVERIFY2(took < 3000, qPrintable(QStringLiteral("the end took %1 ms").arg(took)));
         const int pings = sim->frameCount(0x00);
         QVERIFY(pings >= 100);
         QCOMPARE(rows.last()[5], QStringLiteral("Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%").arg(pings));
