@@ -1,8 +1,8 @@
 // Fitting frames of extreme shape, 1 x 65000 and 65000 x 1 pixels (a few KB of JPEG each, in
-// colour and in grey, which decode to different formats), in every Resize/Align mode onto the default 244x68 frame: decode and fit, beside the same work on
-// an ordinary 320x240 frame in the same mode. Target: the twenty extreme cases take under 5 s
-// together and the process's peak memory grows by under 600 MB (peak_growth_mb, measured from
-// before the first extreme frame).
+// colour and in grey, which decode to different formats), in every Resize/Align mode onto the
+// default 244x68 frame: decode and fit, beside the same work on an ordinary 320x240 frame in the
+// same mode. Target: the twenty extreme cases take under 5 s together and the process's peak
+// memory grows by under 600 MB (peak_growth_mb, measured from before the first extreme frame).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
