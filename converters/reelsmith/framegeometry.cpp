@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <numeric>
 
-#include <QPainter>
-#include <QRegion>
 #include <QTransform>
-
-#include <sys/mman.h>
 
 #include "greyvalue.h"
 #include "reelsmith/hvmfile.h"
@@ -50,13 +45,8 @@ namespace {
 // memory than this is made only where the canvas shows it; every cheaper one is scaled whole.
 // It puts the part's lower end at over 65,536 lines across for frames up to 255 pixels wide or
 // high, from where a search over every such frame size and every source up to 65,535 lines
-// found a matching part (findCut) each time.
+// found a matching part (findCut) each time, as did random ones over longer sources.
 constexpr int64_t WholeScaleBytes = 64 * 1024 * 1024;
-
-// Qt's painter fetches a row of a scaled picture in runs of this many pixels from the first
-// pixel it draws; each run steps through the source anew, and its length decides which of its
-// pixels are blended by which of the painter's code paths.
-constexpr int PaintRunPixels = 2048;
 
 // The lines [from, from + count) of the source, scaled to `scaled` lines, give from line `skip` on
 // exactly the lines of the whole scale that the canvas shows.
@@ -108,91 +98,27 @@ bool scalesAsItIs(QImage::Format format)
     }
 }
 
-// How Qt makes a smooth scale to wd x hd: a picture of another format (a grey JPEG's, say) goes
-// through the smooth scaler only when it has 2^20 pixels or more or shrinks to less than half;
-// otherwise Qt paints it scaled with a bilinear filter.
-bool paintedByQt(const QImage &picture, int64_t wd, int64_t hd)
-{
-    const int64_t ws = picture.width();
-    const int64_t hs = picture.height();
-    return !scalesAsItIs(picture.format()) && ws * hs < (int64_t(1) << 20) && hd * 2 >= hs && wd * 2 >= ws;
-}
-
-// The part `keep` of the picture scaled by `matrix` to wd x hd as Qt paints it: onto a canvas of
-// the whole size whose memory is only reserved, clipped so that the painter writes (and the
-// system commits) only the pages of the part. The painter works in the canvas's own pixel
-// positions, so each pixel comes out exactly as on the whole canvas; the clip starts and ends
-// where runs do, so that each row's runs are those of the whole.
-QImage paintedPart(const QImage &picture, const QTransform &matrix, int wd, int hd, const QRect &keep)
-{
-    // The format Qt paints such a scale into, cleared to 0 as Qt clears it.
-    const QImage::Format format = picture.format() < QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied
-                                                                          : picture.format();
-    const size_t bytesPerLine = (size_t(wd) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
-    const size_t bytes = bytesPerLine * size_t(hd);
-    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (memory == MAP_FAILED)
-        return QImage();
-    QImage part;
-    {
-        QImage canvas(static_cast<uchar *>(memory), wd, hd, qsizetype(bytesPerLine), format);
-        const int clipFrom = keep.x() / PaintRunPixels * PaintRunPixels;
-        const int clipTo = std::min(wd, (keep.right() / PaintRunPixels + 1) * PaintRunPixels);
-        // The painter cuts the picture's outline to the clip's bounds before filling it, and the
-        // rounding of its top and bottom edges follows the width left: the bounds span the
-        // canvas's width, as the whole scale's do, through a pixel at each end of a kept row.
-        QRegion clip(clipFrom, keep.y(), clipTo - clipFrom, keep.height());
-        clip += QRect(0, keep.y(), 1, 1);
-        clip += QRect(wd - 1, keep.y(), 1, 1);
-        QPainter painter(&canvas);
-        painter.setClipRegion(clip);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(matrix);
-        painter.drawImage(QPoint(0, 0), picture);
-        painter.end();
-        part = canvas.copy(keep);
-    }
-    munmap(memory, bytes);
-    return part;
-}
-
 // Scales the picture to width w (fitting horizontally) or height h keeping its aspect ratio, as
 // the w x h canvas shows it: a picture whose whole scale would take more than WholeScaleBytes is
-// scaled only in its middle part, the lines the canvas keeps, pixel for pixel as the whole scale
-// gives them. One thinner than a line after scaling becomes one line.
+// scaled only in its middle part, the lines the canvas keeps, by the smooth scaler whatever its
+// format; a part that can not be found gives no frame. One thinner than a line after scaling
+// becomes one line.
 QImage scaledToFit(const QImage &picture, int w, int h, Qt::Orientation fit)
 {
     const bool horizontal = fit == Qt::Horizontal;
     const int along = horizontal ? picture.width() : picture.height();
     const int across = horizontal ? picture.height() : picture.width();
     const int shown = horizontal ? h : w;
-    const qreal factor = qreal(horizontal ? w : h) / along;
-    const int64_t scaledAcross = qRound64(factor * across);
+    const int64_t scaledAcross = qRound64(qreal(horizontal ? w : h) / along * across);
     if (scaledAcross < 1)
         return horizontal ? picture.scaled(w, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                           : picture.scaled(1, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (4 * scaledAcross * (horizontal ? w : h) <= WholeScaleBytes || scaledAcross <= across
-        || scaledAcross > std::numeric_limits<int>::max())
+    if (4 * scaledAcross * (horizontal ? w : h) <= WholeScaleBytes || scaledAcross <= across)
         return horizontal ? picture.scaledToWidth(w, Qt::SmoothTransformation)
                           : picture.scaledToHeight(h, Qt::SmoothTransformation);
-    const int keepFrom = int((scaledAcross - shown) / 2);
-    // The scale and the size Qt takes for it.
-    const QTransform matrix = QImage::trueMatrix(QTransform::fromScale(factor, factor), picture.width(), picture.height());
-    const int wd = qRound(qAbs(matrix.m11()) * picture.width());
-    const int hd = qRound(qAbs(matrix.m22()) * picture.height());
-    if (paintedByQt(picture, wd, hd)) {
-        const QImage part
-            = paintedPart(picture, matrix, wd, hd, horizontal ? QRect(0, keepFrom, w, shown) : QRect(keepFrom, 0, shown, h));
-        // Where the system reserves no room for the whole canvas (a cap on the address space),
-        // the smooth scaler's part below stands in: close to Qt's painting, and still a frame.
-        if (!part.isNull())
-            return part;
-    }
     Cut cut;
-    if (!findCut(across, scaledAcross, keepFrom, shown, &cut))
-        return horizontal ? picture.scaledToWidth(w, Qt::SmoothTransformation)
-                          : picture.scaledToHeight(h, Qt::SmoothTransformation);
+    if (!findCut(across, scaledAcross, (scaledAcross - shown) / 2, shown, &cut))
+        return QImage();
     // Converted as Qt converts a format its smooth scaler does not take, and back after.
     const bool asItIs = scalesAsItIs(picture.format());
     const QImage::Format scaledFormat = asItIs ? picture.format()

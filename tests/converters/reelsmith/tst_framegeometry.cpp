@@ -77,6 +77,27 @@ static QImage fittedWhole(const QImage &picture, int w, int h, ResizeMode mode)
     return centerOnCanvas(picture, w, h, Qt::black);
 }
 
+// Whether the mode fits the picture across (or down) to a whole scale of more than 16 Mi pixels,
+// past which only the part the frame shows is scaled, by the smooth scaler whatever the
+// picture's format: such a frame is its colour copy's.
+static bool scaledInPart(const QImage &picture, int w, int h, ResizeMode mode)
+{
+    if (mode != FitHorizontally && mode != FitVertically)
+        return false;
+    const bool horizontal = mode == FitHorizontally;
+    const int along = horizontal ? picture.width() : picture.height();
+    const int across = horizontal ? picture.height() : picture.width();
+    const int fitted = horizontal ? w : h;
+    const qint64 scaledAcross = qRound64(qreal(fitted) / along * across);
+    return scaledAcross > across && scaledAcross * fitted > 16 * 1024 * 1024;
+}
+
+// The frame as the whole scale gives it; past the bound above, as it gives the colour copy's.
+static QImage expectedFrame(const QImage &picture, int w, int h, ResizeMode mode)
+{
+    return fittedWhole(scaledInPart(picture, w, h, mode) ? picture.convertToFormat(QImage::Format_RGB32) : picture, w, h, mode);
+}
+
 static const ResizeMode AllModes[] = { FitBoth, FitHorizontally, FitVertically, StretchToFit, CenterNoResize };
 
 class TestFrameGeometry : public QObject
@@ -141,8 +162,8 @@ private slots:
     }
 
     // Every mode gives the pixels the whole scale gave: frames of every day shape, and pictures
-    // so long across that only the part the canvas shows is scaled, at sizes where the whole
-    // scale is still cheap enough to compare with.
+    // so long across that only the part the canvas shows is scaled (grey ones then as their
+    // colour copies), at sizes where the whole scale is still cheap enough to compare with.
     void sameAsWholeScale_data()
     {
         QTest::addColumn<QSize>("picture");
@@ -174,7 +195,7 @@ private slots:
         QTest::newRow("65000x1 onto 244x3") << QSize(65000, 1) << QSize(244, 3) << QImage::Format_RGB32;
         // Long grey frames, whose whole scale Qt paints with a bilinear filter below 2^20 source
         // pixels: cheap ones are scaled whole as ever; costly ones (past 64 MB at 32 bits a
-        // pixel) only in part, which must give the same pixels, from sources short and long.
+        // pixel) only in part, as their colour copies, from sources short and long.
         QTest::newRow("grey 16x65500 onto 17x68") << QSize(16, 65500) << QSize(17, 68) << QImage::Format_Grayscale8;
         QTest::newRow("grey 65500x16 onto 68x17") << QSize(65500, 16) << QSize(68, 17) << QImage::Format_Grayscale8;
         QTest::newRow("grey 1x65000 onto 3x68") << QSize(1, 65000) << QSize(3, 68) << QImage::Format_Grayscale8;
@@ -201,14 +222,15 @@ private slots:
             const QImage fitted = fitFrame(source, frame.width(), frame.height(), mode);
             QCOMPARE(fitted.size(), frame);
             QCOMPARE(fitted.format(), QImage::Format_RGB32);
-            const QImage whole = fittedWhole(source, frame.width(), frame.height(), mode);
+            const QImage whole = expectedFrame(source, frame.width(), frame.height(), mode);
             if (fitted != whole)
                 QFAIL(qPrintable(QStringLiteral("mode %1 differs").arg(int(mode))));
         }
     }
 
     // Long frames of random shapes, grey and colour, fitted across to sizes on both sides of the
-    // bound past which only the part shown is scaled: each as the whole scale gives it.
+    // bound past which only the part shown is scaled: each as the whole scale gives it (past the
+    // bound, of its colour copy).
     void longShapes()
     {
         QRandomGenerator random(20261215);
@@ -229,16 +251,15 @@ private slots:
             const QImage source = noisePicture(picture.width(), picture.height())
                                       .convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
             const ResizeMode mode = horizontal ? FitHorizontally : FitVertically;
-            if (fitFrame(source, frame.width(), frame.height(), mode) != fittedWhole(source, frame.width(), frame.height(), mode))
+            if (fitFrame(source, frame.width(), frame.height(), mode) != expectedFrame(source, frame.width(), frame.height(), mode))
                 QFAIL(qPrintable(QStringLiteral("%1 %2x%3 onto %4x%5 differs")
                                      .arg(grey ? QStringLiteral("grey") : QStringLiteral("colour"))
                                      .arg(picture.width()).arg(picture.height()).arg(frame.width()).arg(frame.height())));
         }
     }
 
-    // A long grey frame is painted onto a canvas of its whole scale's size, reserved but never
-    // filled; where the address space is capped below that reservation, the frame is still made,
-    // as a colour frame of the same picture is.
+    // A long grey frame is scaled only in the part shown, as a colour frame is: with the address
+    // space capped far below its whole scale's size, it is still made, as its colour copy.
     void cappedAddressSpace()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -308,15 +329,24 @@ private slots:
     }
 
     // A grey picture that loads but can not be made 32-bit (here: wider than 32-bit pixels allow,
-    // as a large one is when memory runs out) gives no frame in any mode, centred ones included.
+    // as a large one is when memory runs out) gives no frame in any mode that needs it whole,
+    // centred ones included. Fitted down, only the part shown is made 32-bit: that frame is made.
     void pictureNotConverted()
     {
         QImage grey(67108864, 1, QImage::Format_Grayscale8);
         QVERIFY(!grey.isNull());
         grey.fill(200);
         QVERIFY(centerOnCanvas(grey, 244, 68, Qt::black).isNull());
-        for (ResizeMode mode : AllModes)
-            QVERIFY2(fitFrame(grey, 244, 68, mode).isNull(), qPrintable(QStringLiteral("mode %1").arg(int(mode))));
+        for (ResizeMode mode : AllModes) {
+            const QImage fitted = fitFrame(grey, 244, 68, mode);
+            if (mode != FitVertically)
+                QVERIFY2(fitted.isNull(), qPrintable(QStringLiteral("mode %1").arg(int(mode))));
+        }
+        const QImage down = fitFrame(grey, 244, 68, FitVertically);
+        QCOMPARE(down.size(), QSize(244, 68));
+        for (int y = 0; y < 68; ++y)
+            for (int x = 0; x < 244; ++x)
+                QCOMPARE(down.pixel(x, y), qRgb(200, 200, 200));
     }
 
     void rotate_data()

@@ -44,6 +44,46 @@ static QImage quadrants(int w, int h)
     return picture;
 }
 
+// A long picture in the given format: its grey falls slowly from one end of its long side to the
+// other and alternates along its short side, so that which part a frame shows, and how it is
+// scaled, both tell. Black nowhere.
+static QImage longPicture(const QSize &size, QImage::Format format)
+{
+    const bool tall = size.height() > size.width();
+    const int length = tall ? size.height() : size.width();
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int along = tall ? y : x;
+            const int across = tall ? x : y;
+            const int g = 220 - int(160 * qint64(along) / length) - 40 * (across % 2);
+            picture.setPixel(x, y, qRgb(g, g, g));
+        }
+    }
+    return picture.convertToFormat(format, Qt::ThresholdDither);
+}
+
+// The grey at pixel (x, y) of the picture smoothly scaled to scaledW x scaledH, worked out here
+// in floating point: the four source pixels around the pixel's centre, weighed by distance.
+static double smoothGrey(const QImage &picture, qint64 scaledW, qint64 scaledH, qint64 x, qint64 y)
+{
+    auto locate = [](qint64 i, qint64 scaled, int size, int *low, double *weight) {
+        const double p = std::clamp((double(i) + 0.5) * size / double(scaled) - 0.5, 0.0, double(size - 1));
+        *low = int(p);
+        *weight = p - *low;
+    };
+    int x0 = 0;
+    int y0 = 0;
+    double fx = 0;
+    double fy = 0;
+    locate(x, scaledW, picture.width(), &x0, &fx);
+    locate(y, scaledH, picture.height(), &y0, &fy);
+    const int x1 = std::min(x0 + 1, picture.width() - 1);
+    const int y1 = std::min(y0 + 1, picture.height() - 1);
+    auto grey = [&](int px, int py) { return double(qGray(picture.pixel(px, py))); };
+    return (1 - fy) * ((1 - fx) * grey(x0, y0) + fx * grey(x1, y0)) + fy * ((1 - fx) * grey(x0, y1) + fx * grey(x1, y1));
+}
+
 struct Landmark
 {
     QPoint at;
@@ -641,6 +681,73 @@ private slots:
         for (const QByteArray &frame : read.frames) {
             QCOMPARE(frame.size(), 244 * 68);
             QVERIFY(std::any_of(frame.begin(), frame.end(), [](char b) { return quint8(b) > 128; }));
+        }
+    }
+
+    // Long pictures of every format a frame file may decode to (PNG bytes under a frame's name, as
+    // a user's folder may hold), fitted so long across that the lines the frame shows lie millions
+    // of lines into the scaled picture: each frame is the middle of its picture, smoothly scaled.
+    void longFramesOfEveryFormat_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("frame");
+        const int across = int(reelsmith::FitHorizontally);
+        const int down = int(reelsmith::FitVertically);
+        QTest::newRow("grey 1x65800 across 255x255") << QSize(1, 65800) << QImage::Format_Grayscale8 << across << QSize(255, 255);
+        QTest::newRow("grey 3x200000 across 255x68") << QSize(3, 200000) << QImage::Format_Grayscale8 << across << QSize(255, 68);
+        QTest::newRow("grey 150000x2 down 68x255") << QSize(150000, 2) << QImage::Format_Grayscale8 << down << QSize(68, 255);
+        QTest::newRow("palette 1x66000 across 255x255") << QSize(1, 66000) << QImage::Format_Indexed8 << across << QSize(255, 255);
+        QTest::newRow("16-bit grey 1x66000 across 255x255") << QSize(1, 66000) << QImage::Format_Grayscale16 << across << QSize(255, 255);
+        QTest::newRow("1-bit 1x66000 across 255x255") << QSize(1, 66000) << QImage::Format_Mono << across << QSize(255, 255);
+        QTest::newRow("colour with alpha 1x66000 across 255x255") << QSize(1, 66000) << QImage::Format_ARGB32 << across << QSize(255, 255);
+        QTest::newRow("colour 1x66000 across 255x255") << QSize(1, 66000) << QImage::Format_RGB32 << across << QSize(255, 255);
+        QTest::newRow("16-bit colour 66000x1 down 255x255") << QSize(66000, 1) << QImage::Format_RGBX64 << down << QSize(255, 255);
+    }
+    void longFramesOfEveryFormat()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QImage::Format, format);
+        QFETCH(int, mode);
+        QFETCH(QSize, frame);
+        framesFolder = path(QStringLiteral("long"));
+        QVERIFY(QDir(framesFolder).removeRecursively());
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        const QString file = reelsmith::frameFilePath(framesFolder, 1, 1);
+        QVERIFY(longPicture(picture, format).save(file, "PNG"));
+        const QImage source(file);
+        QCOMPARE(source.format(), format);
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        child<QComboBox>("resizeAlignCB")->setCurrentIndex(mode);
+        child<QSpinBox>("outputWidthSB")->setValue(frame.width());
+        child<QSpinBox>("outputHeightSB")->setValue(frame.height());
+        const QString output = path(QStringLiteral("long.hvm"));
+        convert(QString(), output);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        const HvmTestFile read = readHvm(readAll(output));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 1);
+        const QByteArray bytes = read.frames[0];
+        QCOMPARE(bytes.size(), frame.width() * frame.height());
+        const int black = int(std::count(bytes.begin(), bytes.end(), char(0)));
+        QVERIFY2(black < bytes.size(), qPrintable(QStringLiteral("%1 of %2 bytes black").arg(black).arg(bytes.size())));
+
+        // Where the frame lies in the whole scaled picture, which is centred on it.
+        const bool horizontal = mode == int(reelsmith::FitHorizontally);
+        const qint64 scaledW = horizontal ? frame.width() : qRound64(qreal(frame.height()) / source.height() * source.width());
+        const qint64 scaledH = horizontal ? qRound64(qreal(frame.width()) / source.width() * source.height()) : frame.height();
+        QVERIFY((horizontal ? scaledH : scaledW) > (1 << 23));
+        const qint64 left = (scaledW - frame.width()) / 2;
+        const qint64 top = (scaledH - frame.height()) / 2;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const double expected = smoothGrey(source, scaledW, scaledH, left + x, top + y);
+                const int got = int(quint8(bytes[y * frame.width() + x]));
+                if (qAbs(got - expected) > 4)
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y).arg(got).arg(expected)));
+            }
         }
     }
 
