@@ -17,12 +17,15 @@ QStringList mplayerArguments(int start, int length, const QString &input)
     return args;
 }
 
+static QString eightDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'));
+}
+
+// Filled in one pass, so that a folder name holding "%1" or "%2" stays as it is.
 QString frameFilePath(const QString &folder, int subFolder, int frame)
 {
-    return QStringLiteral("%1/out%2/%3.jpg")
-        .arg(folder)
-        .arg(subFolder, 8, 10, QLatin1Char('0'))
-        .arg(frame, 8, 10, QLatin1Char('0'));
+    return QStringLiteral("%1/out%2/%3.jpg").arg(folder, eightDigits(subFolder), eightDigits(frame));
 }
 
 QString findFrameFile(const QString &folder, int *subFolder, int frame)

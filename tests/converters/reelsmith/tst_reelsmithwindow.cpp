@@ -899,6 +899,62 @@ private slots:
         QTRY_COMPARE(status->height(), before + 200);
     }
 
+    // Frames folders whose names hold what looks like a placeholder ("%1", "%2F", "%3A", as
+    // downloaded files' names often do) are the folders used: the one the user points to, and the
+    // conversion's own under a temporary directory of such a name.
+    void placeholderNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("existing 12%3A30") << "12%3A30" << true;
+        QTest::newRow("existing talk%2Fclip") << "talk%2Fclip" << true;
+        QTest::newRow("existing take %1 of %2") << "take %1 of %2" << true;
+        QTest::newRow("own under 12%3A30") << "12%3A30" << false;
+        QTest::newRow("own under talk%2Fclip %1") << "talk%2Fclip %1" << false;
+    }
+    void placeholderNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, existing);
+        const QString folder = path(name);
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString output = path(QStringLiteral("placeholder.hvm"));
+        int frames = 0;
+        if (existing) {
+            const QString files[] = { QStringLiteral("/out00000001/00000001.jpg"), QStringLiteral("/out00000001/00000002.jpg"),
+                                      QStringLiteral("/out00000002/00000003.jpg") };
+            for (const QString &file : files) {
+                QVERIFY(QDir().mkpath(QFileInfo(folder + file).path()));
+                QVERIFY(quadrants(40, 20).save(folder + file, "JPEG"));
+            }
+            frames = 3;
+            framesFolder = folder;
+            child<QCheckBox>("useExistingCB")->setChecked(true);
+            convert(QString(), output);
+            QVERIFY2(statusText().contains(QStringLiteral("Processing image: ") + folder + files[2]), qPrintable(statusText()));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            const QByteArray savedTemp = qgetenv("TMPDIR");
+            const auto restoreTemp = qScopeGuard([&] { qputenv("TMPDIR", savedTemp); });
+            qputenv("TMPDIR", folder.toLocal8Bit());
+            QCOMPARE(QDir::tempPath(), folder);
+            frames = 2;
+            const QString input = clip(QStringLiteral("placeholder.y4m"), frames);
+            child<QCheckBox>("keepOriginalCB")->setChecked(true);
+            convert(input, output);
+            const QString kept = QRegularExpression(QStringLiteral("Image frame files are kept in: (.*)")).match(statusText()).captured(1);
+            QVERIFY2(kept.startsWith(folder + QStringLiteral("/reelsmith-")), qPrintable(statusText()));
+            QCOMPARE(reelsmith::countFrameFiles(kept), frames);
+        }
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        QVERIFY2(statusText().contains(QStringLiteral("    found %1 image frames.").arg(frames)), qPrintable(statusText()));
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        const HvmTestFile read = readHvm(readAll(output));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), frames);
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+
     // Kept grey pictures stay beside the kept frames in the conversion's own folder.
     void keepGrey()
     {
