@@ -8,11 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <memory>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -319,8 +317,7 @@ void TestLocalFile::failedWriteGivesTheSystemsReason()
     QString expected;
     std::function<void()> unmount = [] {};
     const auto unmountAtEnd = qScopeGuard([&] { unmount(); });
-    std::function<void()> restoreLimit = [] {};
-    const auto restoreLimitAtEnd = qScopeGuard([&] { restoreLimit(); });
+    std::unique_ptr<FileSizeLimit> fileSizeLimit;
     if (limit == QLatin1String("full disk")) {
         const QString small = m_dir->filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(small));
@@ -334,25 +331,15 @@ void TestLocalFile::failedWriteGivesTheSystemsReason()
         expected = qt_error_string(ENOSPC);
     } else {
         QVERIFY(plant(existing));
-        struct rlimit old;
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        struct rlimit lowered = old;
-        lowered.rlim_cur = roomBytes;
-        // Past the limit a write fails with EFBIG instead of ending the process.
-        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-        restoreLimit = [old, oldHandler] {
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            ::signal(SIGXFSZ, oldHandler);
-        };
+        fileSizeLimit = std::make_unique<FileSizeLimit>(roomBytes);
+        QVERIFY(fileSizeLimit->isSet());
         expected = qt_error_string(EFBIG);
     }
     const QByteArray existingBytes = readFile(m_destination);
 
     QString error;
     const bool copied = copyRegularFile(m_source, m_destination, &error);
-    restoreLimit();
-    restoreLimit = [] {};
+    fileSizeLimit.reset();
     QVERIFY(!copied);
     QCOMPARE(error, expected);
     if (existing == QLatin1String("file")) {
