@@ -8,13 +8,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include "reelsmith/framegeometry.h"
 #include "reelsmith/framesource.h"
 #include "reelsmith/hvmfile.h"
+#include "replacementfile.h"
 #include "ui_reelsmith_mainwindow.h"
 
 namespace reelsmith {
@@ -112,9 +112,13 @@ void MainWindow::doConvert()
                     tr("Can not start conversion proccess, specified input file does not exist."));
         return;
     }
-    // The output is written under a temporary name and replaces the file only on success.
-    QSaveFile output(ui->outputFileLE->text());
-    if (!output.open(QIODevice::WriteOnly)) {
+    // The output is written under a temporary name and replaces the file only once every byte
+    // of it is on the disk. A folder at the name can never be replaced by it: refused before
+    // any work, as an output that can not be made.
+    const QString outputName = ui->outputFileLE->text();
+    const QFileInfo outputAt(outputName);
+    ReplacementFile output(outputName);
+    if ((outputAt.isDir() && !outputAt.isSymLink()) || !output.open(QIODevice::WriteOnly)) {
         showWarning(tr("Output file..."), tr("Can not create or overwrite existing specified output file."));
         return;
     }
@@ -160,7 +164,7 @@ bool MainWindow::runMplayer(const QString &workingFolder)
     return true;
 }
 
-void MainWindow::convertVideo(QString framesFolder, QSaveFile *output)
+void MainWindow::convertVideo(QString framesFolder, ReplacementFile *output)
 {
     WaitCursor waitCursor;
     QApplication::processEvents();

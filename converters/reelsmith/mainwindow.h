@@ -9,7 +9,7 @@
 
 #include "reelsmith/framegeometry.h"
 
-class QSaveFile;
+class ReplacementFile;
 
 namespace reelsmith {
 
@@ -44,7 +44,7 @@ public slots:
     void paletteChanged(int index);
 
 private:
-    void convertVideo(QString framesFolder, QSaveFile *output);
+    void convertVideo(QString framesFolder, ReplacementFile *output);
     bool runMplayer(const QString &workingFolder);
     void fail(const QString &statusLine, const QString &title, const QString &text);
     void status(const QString &line);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include "filesizelimit.h"
 #include "hvmtestfile.h"
 #include "modalanswer.h"
 #include "pngdump.h"
@@ -953,6 +954,64 @@ private slots:
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
         QCOMPARE(read.frames.size(), frames);
         QVERIFY(QDir(folder).removeRecursively());
+    }
+
+    // An output the disk takes only in part (a file size limit, as a full disk) is no output: the
+    // run says why and that nothing was written, never that it finished, and the earlier file
+    // stays byte for byte. Small outputs matter too: a buffered writer holds them until the end.
+    void outputCutShort_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("limit");
+        // Eight uncompressed frames: 8,238 bytes, 4,096 of them allowed.
+        QTest::newRow("small output") << 32 << 4096;
+        QTest::newRow("large output") << 100 << 40000;
+    }
+    void outputCutShort()
+    {
+        QFETCH(int, side);
+        QFETCH(int, limit);
+        framesFolder = path(QStringLiteral("cut"));
+        QVERIFY(QDir(framesFolder).removeRecursively());
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        const int frames = 8;
+        for (int n = 1; n <= frames; ++n)
+            QVERIFY(quadrants(40, 20).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"));
+        const QString folder = path(QStringLiteral("cut output"));
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(folder));
+        const QString output = folder + QStringLiteral("/video.hvm");
+        const QByteArray earlier("an earlier output, to be kept as it is");
+        {
+            QFile f(output);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(earlier), earlier.size());
+        }
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        child<QComboBox>("resizeAlignCB")->setCurrentIndex(reelsmith::StretchToFit);
+        child<QSpinBox>("outputWidthSB")->setValue(side);
+        child<QSpinBox>("outputHeightSB")->setValue(side);
+        child<QCheckBox>("disableCompressionCB")->setChecked(true);
+        QVERIFY(6 + frames * (side * side + 5) > limit);
+        {
+            FileSizeLimit cut{rlim_t(limit)};
+            QVERIFY(cut.isSet());
+            convert(QString(), output);
+        }
+        const QString status = statusText();
+        QVERIFY2(!status.contains(QStringLiteral("Finished conversion.")), qPrintable(status));
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings[0].title, QStringLiteral("Output file..."));
+        QVERIFY2(warnings[0].text.contains(QStringLiteral("File too large")), qPrintable(warnings[0].text));
+        QVERIFY2(status.split(QLatin1Char('\n')).last().contains(QStringLiteral("File too large")), qPrintable(status));
+        QCOMPARE(readAll(output), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList { QStringLiteral("video.hvm") });
+
+        // Without the limit the same run writes the whole file.
+        child<QTextEdit>("statusTE")->clear();
+        convert(QString(), output);
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        QCOMPARE(readAll(output).size(), 6 + frames * (side * side + 5));
     }
 
     // Kept grey pictures stay beside the kept frames in the conversion's own folder.
