@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -256,8 +257,11 @@ void MainWindow::convertVideo(QString framesFolder, ReplacementFile *output)
         greyFrame(&frame, negative);
         if (ui->keepGreyCB->isChecked()) {
             const QString greyPath = QStringLiteral("%1.2.resized-grey-pal.png").arg(path);
-            if (!frame.save(greyPath, "PNG", 100))
-                status(tr("Error: Can not save %1").arg(greyPath));
+            ReplacementFile greyFile(greyPath);
+            QImageWriter greyWriter(&greyFile, "PNG");
+            greyWriter.setQuality(100);
+            if (!greyFile.open(QIODevice::WriteOnly) || !greyWriter.write(frame) || !greyFile.commit())
+                status(tr("Error: Can not save %1: %2").arg(greyPath, greyFile.errorString()));
         }
         frameBytes(frame, bytes.data());
         if (hvmWriteFrame(&writer, bytes.data(), output) != HVM_OK)

@@ -1014,6 +1014,53 @@ private slots:
         QCOMPARE(readAll(output).size(), 6 + frames * (side * side + 5));
     }
 
+    // A kept grey picture the disk takes only in part is said to be not saved, with the reason,
+    // and an earlier one of its name stays as it was; even one small enough to sit in a buffer.
+    void greyPictureCutShort()
+    {
+        framesFolder = path(QStringLiteral("grey cut"));
+        QVERIFY(QDir(framesFolder).removeRecursively());
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        QImage noise(100, 80, QImage::Format_Grayscale8);
+        QRandomGenerator random(39);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.scanLine(y)[x] = uchar(random.bounded(256));
+        const QString frame = reelsmith::frameFilePath(framesFolder, 1, 1);
+        QVERIFY(noise.save(frame, "PNG"));
+        const int limit = 4096;
+        QVERIFY(QFileInfo(frame).size() > limit && QFileInfo(frame).size() < 16384);
+        const QString greyPath = frame + QStringLiteral(".2.resized-grey-pal.png");
+        const QByteArray earlier("an earlier grey picture, to be kept as it is");
+        {
+            QFile f(greyPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(earlier), earlier.size());
+        }
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        child<QCheckBox>("keepGreyCB")->setChecked(true);
+        child<QComboBox>("resizeAlignCB")->setCurrentIndex(reelsmith::CenterNoResize);
+        child<QSpinBox>("outputWidthSB")->setValue(100);
+        child<QSpinBox>("outputHeightSB")->setValue(80);
+        {
+            FileSizeLimit cut{rlim_t(limit)};
+            QVERIFY(cut.isSet());
+            convert(QString(), path(QStringLiteral("grey cut.hvm")));
+        }
+        QCOMPARE(readAll(greyPath), earlier);
+        const QString status = statusText();
+        QVERIFY2(status.contains(QStringLiteral("Error: Can not save %1: File too large").arg(greyPath)), qPrintable(status));
+        QVERIFY(!status.contains(QStringLiteral("Finished conversion.")));
+        QCOMPARE(QDir(framesFolder + QStringLiteral("/out00000001")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList({ QStringLiteral("00000001.jpg"), QStringLiteral("00000001.jpg.2.resized-grey-pal.png") }));
+
+        // Without the limit the grey picture is saved whole.
+        child<QTextEdit>("statusTE")->clear();
+        convert(QString(), path(QStringLiteral("grey cut.hvm")));
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        QCOMPARE(QImage(greyPath).convertToFormat(QImage::Format_Grayscale8), noise);
+    }
+
     // Kept grey pictures stay beside the kept frames in the conversion's own folder.
     void keepGrey()
     {
