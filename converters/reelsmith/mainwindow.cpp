@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,6 +38,27 @@ struct WaitCursor
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+}
+
+// Saves the picture as a PNG file that replaces any earlier one only when whole. It is encoded
+// in memory first, where no write fails (the encoder does not clean up after a failed write),
+// and then written in one checked write.
+static bool savePng(const QImage &picture, const QString &fileName, QString *reason)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter encoder(&buffer, "PNG");
+    encoder.setQuality(100);
+    if (!encoder.write(picture)) {
+        *reason = encoder.errorString();
+        return false;
+    }
+    ReplacementFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit())
+        return true;
+    *reason = file.errorString();
+    return false;
 }
 
 MainWindow::MainWindow(QWidget *parent)
@@ -257,11 +279,9 @@ void MainWindow::convertVideo(QString framesFolder, ReplacementFile *output)
         greyFrame(&frame, negative);
         if (ui->keepGreyCB->isChecked()) {
             const QString greyPath = QStringLiteral("%1.2.resized-grey-pal.png").arg(path);
-            ReplacementFile greyFile(greyPath);
-            QImageWriter greyWriter(&greyFile, "PNG");
-            greyWriter.setQuality(100);
-            if (!greyFile.open(QIODevice::WriteOnly) || !greyWriter.write(frame) || !greyFile.commit())
-                status(tr("Error: Can not save %1: %2").arg(greyPath, greyFile.errorString()));
+            QString reason;
+            if (!savePng(frame, greyPath, &reason))
+                status(tr("Error: Can not save %1: %2").arg(greyPath, reason));
         }
         frameBytes(frame, bytes.data());
         if (hvmWriteFrame(&writer, bytes.data(), output) != HVM_OK)
