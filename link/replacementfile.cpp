@@ -123,8 +123,11 @@ bool ReplacementFile::open(OpenMode mode)
     // A file at the name is replaced only where the user may write it, and who may use it carries
     // over; anything else there (a link, a pipe) is a name only.
     struct stat existing = {};
-    const bool replacesFile = ::fstatat(dir, leaf.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
-                              && S_ISREG(existing.st_mode);
+    const bool somethingThere = ::fstatat(dir, leaf.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    // A folder is never replaced by a file; its rename would fail only after all the writing.
+    if (somethingThere && S_ISDIR(existing.st_mode))
+        return fail(EISDIR);
+    const bool replacesFile = somethingThere && S_ISREG(existing.st_mode);
     if (replacesFile && !mayWrite(dir, leaf.constData(), existing)) {
         setErrorString(QStringLiteral("Existing file %1 is not writable").arg(m_destination));
         return false;
