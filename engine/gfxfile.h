@@ -55,5 +55,11 @@ uint32_t gfxFileRead(GfxFile *handle, void *buffer, uint32_t count, uint32_t *do
 uint32_t gfxFileWrite(GfxFile *handle, const void *buffer, uint32_t count, uint32_t *done);
 uint32_t gfxFileSeek(GfxFile *handle, int32_t offset, int32_t relative, uint32_t *position);
 uint32_t gfxFileClose(GfxFile *handle);
+// Opens the host folder that holds a module path's file, walking down from the drive folder as
+// gfxFileOpen does, into folder (a descriptor for the *at calls, which the caller closes), with the
+// file's name in that folder in leaf: a caller renames or removes beside a file it opened there
+// even when a folder on the way has since been swapped for a link. 0, GFX_ERR_FILE_NOT_FOUND for
+// a path that names no file, or GFX_ERR_STORAGE with folder -1.
+uint32_t gfxOpenFolderOf(const char *modulePath, int *folder, char leaf[GFX_MODULE_PATH_MAX]);
 
 #endif

@@ -304,3 +304,8 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
     }
     return true;
 }
+
+int openFolderInside(const QString &folder, const QString &relative, QByteArray *leaf, QString *error)
+{
+    return openFolderHolding(folder, relative, leaf, error);
+}
