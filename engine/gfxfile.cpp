@@ -26,7 +26,7 @@ void storeRoot(char *root, const char *folder)
 
 bool folderExists(const char *root)
 {
-    return root[0] && QFileInfo(QString::fromUtf8(root)).isDir();
+    return root[0] && QFileInfo(QFile::decodeName(root)).isDir();
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -58,7 +58,7 @@ uint32_t locate(const char *modulePath, QString *root, QString *name)
     char hostPath[GFX_HOST_PATH_MAX];
     if (resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK)
         return GFX_ERR_STORAGE;
-    *root = QString::fromUtf8(drive == GFX_DRIVE_SD ? gfxDriveSdRoot : gfxDriveFlashRoot);
+    *root = QFile::decodeName(drive == GFX_DRIVE_SD ? gfxDriveSdRoot : gfxDriveFlashRoot);
     *name = QString::fromUtf8(normalized);
     return GFX_OK;
 }
