@@ -1,5 +1,6 @@
 #include "gfxfile.h"
 #include "gfxini.h"
+#include "filesizelimit.h"
 #include "gfxobject.h"
 
 #include <QDir>
@@ -487,16 +488,14 @@ void TestSettingsStore::folderSwappedForALinkBeforeClose()
     gfxTouchReporting = 5;
     QCOMPARE(gfxSaveTouchSettings(&store), uint32_t(GFX_OK));
     // The written bytes reach the disk at the close: a file size limit there fails the write.
-    rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    if (writeFails)
-        small.rlim_cur = 8;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const uint32_t closed = iniClose(&store);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
-    signal(SIGXFSZ, oldHandler);
+    uint32_t closed = GFX_OK;
+    if (writeFails) {
+        FileSizeLimit limit(8);
+        QVERIFY(limit.isSet());
+        closed = iniClose(&store);
+    } else {
+        closed = iniClose(&store);
+    }
 
     QCOMPARE(closed, writeFails ? uint32_t(GFX_ERR_FILE_WRITE) : uint32_t(GFX_OK));
     QFile otherFile(other + QStringLiteral("/s.ini"));
