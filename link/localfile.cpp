@@ -222,3 +222,10 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
     }
     return true;
 }
+
+int openFolderInside(const QString &folder, const QString &relative, QByteArray *leaf, QString *error)
+{
+    if (holdsNul(folder, error) || holdsNul(relative, error))
+        return -1;
+    return openFolderHolding(folder, relative, leaf, error);
+}

@@ -48,4 +48,10 @@ bool sameFileContents(const QString &first, const QString &second);
 // file, the link or nothing), removes its temporary file and gives the system's reason.
 bool copyRegularFile(const QString &source, const QString &destination, QString *error);
 
+// Opens the folder that holds the last part of relative, a path inside folder, walking down as
+// openRegularFileInside does (no part followed when it is a link, a ".." part refused), and gives
+// its descriptor (O_PATH, for the *at calls), or -1 with error saying why. The last part goes to
+// leaf. The caller closes the descriptor.
+int openFolderInside(const QString &folder, const QString &relative, QByteArray *leaf, QString *error);
+
 #endif
