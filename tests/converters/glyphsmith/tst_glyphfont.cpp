@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <random>
