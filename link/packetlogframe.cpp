@@ -28,8 +28,8 @@ constexpr int DataColumn = PacketLogItem::DataColumn;
 // would otherwise spend waiting.
 constexpr int RepaintIntervalMs = 100;
 
-// A wall clock that runs ahead of a log's anchor by more than this has been set forward or the
-// machine has slept; the two clocks otherwise keep within microseconds of each other.
+// A wall clock that parts from the packet clock by more than this has been set forward or back,
+// or the machine has slept; the two clocks otherwise keep within microseconds of each other.
 constexpr qint64 WallClockStepNs = 10 * 1000 * 1000;
 
 // Readings taken of the two clocks to set them against each other; the tightest one counts.
@@ -110,6 +110,7 @@ PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
     };
 
     previousReading = 0;
+    wallOffsetNs = wallClockOffsetNs(wallClockNs);
     clearLog();
 }
 
@@ -134,10 +135,6 @@ void PacketLogFrame::clearLog()
     clearedNs = packetClockNs();
     previousReading = 0;
     packetSinceClear = false;
-    // The emptied table may take a wall clock that was set back; a file that goes on across the
-    // clear may not.
-    if (!logFile.isOpen())
-        wallOffsetNs = wallClockOffsetNs(wallClockNs);
 }
 
 void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet)
@@ -176,10 +173,11 @@ bool PacketLogFrame::rowWanted(bool incoming, uint8_t code) const
 
 void PacketLogFrame::followWallClock()
 {
-    if (wallClockNs() - packetClockNs() - wallOffsetNs <= WallClockStepNs)
+    if (qAbs(wallClockNs() - packetClockNs() - wallOffsetNs) <= WallClockStepNs)
         return;
+    // The quick reading may have lost its core between the two clocks; a careful one decides.
     const qint64 offset = wallClockOffsetNs(wallClockNs);
-    if (offset - wallOffsetNs > WallClockStepNs)
+    if (qAbs(offset - wallOffsetNs) > WallClockStepNs)
         wallOffsetNs = offset;
 }
 
