@@ -6,8 +6,11 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
+#include <cerrno>
 #include <chrono>
 #include <limits>
+
+#include <unistd.h>
 
 #include "packetclock.h"
 #include "packetlogformat.h"
@@ -68,6 +71,27 @@ int localTimeOfDayMs(qint64 at)
     }
     constexpr qint64 DayMs = 86400000;
     return int(((at + offsetMs) % DayMs + DayMs) % DayMs);
+}
+
+// Writes all of bytes to fd, a short write continued, so that a disk that takes only part of
+// them shows the system's own reason.
+bool writeWhole(int fd, const QByteArray &bytes, QString *reason)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, data, size_t(left));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // A file that takes no byte and names no error has no room left.
+            *reason = qt_error_string(put < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += put;
+        left -= put;
+    }
+    return true;
 }
 
 } // namespace
@@ -307,10 +331,12 @@ void PacketLogFrame::writeLogLine(bool incoming, const hvPacket_t *packet, bool 
     QByteArray bytes = packetFileLine(timeOfDayText(timeOfDayMs), incoming, sendError, packet, format);
     if (headerPending)
         bytes.prepend(packetFileHeader(format));
-    // A line that did not reach the file is reported once and file logging ends; the table
-    // keeps going.
-    if (logFile.write(bytes) != bytes.size() || !logFile.flush()) {
-        reportFileError();
+    // Each line goes to the file whole, past the file's own buffer, so that a write the disk
+    // cuts short names its reason. It is reported once and file logging ends; the table keeps
+    // going.
+    QString reason;
+    if (!writeWhole(logFile.handle(), bytes, &reason)) {
+        reportFileError(reason);
         return;
     }
     headerPending = false;
@@ -325,10 +351,13 @@ void PacketLogFrame::setFileLogOff()
     ui->fileLogSelectPB->setEnabled(true);
 }
 
-void PacketLogFrame::reportFileError()
+void PacketLogFrame::reportFileError(const QString &reason)
 {
     setFileLogOff();
-    showInformation(tr("Error, could not write to specified file."));
+    QString text = tr("Error, could not write to specified file.");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    showInformation(text);
 }
 
 void PacketLogFrame::on_fileLogEnableCB_clicked(bool checked)

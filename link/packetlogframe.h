@@ -75,7 +75,9 @@ private:
     void beginRow();
     void finishRow();
     void setFileLogOff();
-    void reportFileError();
+    // The information box for a file that cannot be written, with the system's reason when
+    // there is one.
+    void reportFileError(const QString &reason = QString());
 
     Ui::PacketLogFrame *ui;
     Edition edition;

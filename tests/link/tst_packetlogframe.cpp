@@ -12,6 +12,11 @@
 #include <memory>
 #include <random>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+
 #include "packetclock.h"
 #include "packetlogformat.h"
 #include "packetlogframe.h"
@@ -76,6 +81,28 @@ constexpr int SameRunMs = 60000;
 // its packet was logged: the log's step for a moved clock, plus the millisecond the time is cut to.
 constexpr int WallClockSlackMs = 11;
 
+// A limit on the size of the files the process writes, for as long as it lives: a write past it
+// fails with EFBIG instead of ending the process.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit lowered = saved;
+        lowered.rlim_cur = rlim_t(bytes);
+        savedHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, savedHandler);
+    }
+
+    struct rlimit saved;
+    void (*savedHandler)(int);
+};
+
 // Whether and when a test turns the file log on.
 enum FileLog
 {
@@ -124,6 +151,11 @@ private:
     QColor background(PacketLogFrame &frame, int row, int column)
     {
         return table(frame)->item(row, column)->background().color();
+    }
+    QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QStringList fileLines(const QString &path)
     {
@@ -913,11 +945,59 @@ private slots:
         hvPacket_t p = loggedPacket(0x00, "x");
         for (int i = 0; i < 5; ++i)
             frame.logPacket(false, &p);
-        QCOMPARE(boxes, QStringList({ "Error, could not write to specified file." }));
+        QCOMPARE(boxes,
+            QStringList({ QStringLiteral("Error, could not write to specified file.\n") + qt_error_string(ENOSPC) }));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
         QCOMPARE(table(frame)->rowCount(), 5);
+    }
+
+    // A disk that takes only part of a line, or none of it (a file size limit): the user is told
+    // once, with the system's reason, file logging ends, the table keeps every packet, and the
+    // lines written before stay as they were.
+    void fileLogCutShortByTheDisk_data()
+    {
+        QTest::addColumn<int>("roomBytes");
+        QTest::newRow("part of a line") << 10;
+        QTest::newRow("nothing") << 0;
+    }
+    void fileLogCutShortByTheDisk()
+    {
+        QFETCH(int, roomBytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        PacketLogFrame frame;
+        QVERIFY(enableFileLog(frame, path).isEmpty());
+        hvPacket_t p = loggedPacket(0x00, "ping");
+        frame.logPacket(false, &p);
+        const QByteArray written = fileBytes(path);
+        QVERIFY(!written.isEmpty());
+
+        QStringList boxes;
+        frame.showInformation = [&boxes](const QString &text) { boxes << text; };
+        {
+            FileSizeLimit limit(written.size() + roomBytes);
+            for (int i = 0; i < 5; ++i)
+                frame.logPacket(false, &p);
+        }
+        QCOMPARE(boxes,
+            QStringList({ QStringLiteral("Error, could not write to specified file.\n") + qt_error_string(EFBIG) }));
+        QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
+        QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
+        QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
+        QCOMPARE(table(frame)->rowCount(), 6);
+        const QByteArray after = fileBytes(path);
+        QVERIFY(after.startsWith(written));
+        QVERIFY(after.size() <= written.size() + roomBytes);
+
+        // The program goes on: the table takes the next packet, and the file log can be turned
+        // on again.
+        frame.logPacket(false, &p);
+        QCOMPARE(table(frame)->rowCount(), 7);
+        QVERIFY(enableFileLog(frame, path).isEmpty());
+        frame.logPacket(false, &p);
+        QVERIFY(fileBytes(path).endsWith(packetFileLine(cell(frame, 0, 0), false, false, &p, 0)));
     }
 
     void fileChooserFillsTheName()
