@@ -946,7 +946,8 @@ private slots:
         for (int i = 0; i < 5; ++i)
             frame.logPacket(false, &p);
         QCOMPARE(boxes,
-            QStringList({ QStringLiteral("Error, could not write to specified file.\n") + qt_error_string(ENOSPC) }));
+            QStringList(
+                { QStringLiteral("Error, could not write to specified file.\n") + qt_error_string(ENOSPC) }));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
@@ -982,7 +983,8 @@ private slots:
                 frame.logPacket(false, &p);
         }
         QCOMPARE(boxes,
-            QStringList({ QStringLiteral("Error, could not write to specified file.\n") + qt_error_string(EFBIG) }));
+            QStringList(
+                { QStringLiteral("Error, could not write to specified file.\n") + qt_error_string(EFBIG) }));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
