@@ -6,8 +6,11 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
+#include <cerrno>
 #include <chrono>
 #include <limits>
+
+#include <unistd.h>
 
 #include "packetclock.h"
 #include "packetlogformat.h"
@@ -28,8 +31,8 @@ constexpr int DataColumn = PacketLogItem::DataColumn;
 // would otherwise spend waiting.
 constexpr int RepaintIntervalMs = 100;
 
-// A wall clock that runs ahead of a log's anchor by more than this has been set forward or the
-// machine has slept; the two clocks otherwise keep within microseconds of each other.
+// A wall clock that parts from the packet clock by more than this has been set forward or back,
+// or the machine has slept; the two clocks otherwise keep within microseconds of each other.
 constexpr qint64 WallClockStepNs = 10 * 1000 * 1000;
 
 // Readings taken of the two clocks to set them against each other; the tightest one counts.
@@ -68,6 +71,27 @@ int localTimeOfDayMs(qint64 at)
     }
     constexpr qint64 DayMs = 86400000;
     return int(((at + offsetMs) % DayMs + DayMs) % DayMs);
+}
+
+// Writes all of bytes to fd, a short write continued, so that a disk that takes only part of
+// them shows the system's own reason.
+bool writeWhole(int fd, const QByteArray &bytes, QString *reason)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, data, size_t(left));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // A file that takes no byte and names no error has no room left.
+            *reason = qt_error_string(put < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += put;
+        left -= put;
+    }
+    return true;
 }
 
 } // namespace
@@ -110,6 +134,7 @@ PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
     };
 
     previousReading = 0;
+    wallOffsetNs = wallClockOffsetNs(wallClockNs);
     clearLog();
 }
 
@@ -134,10 +159,6 @@ void PacketLogFrame::clearLog()
     clearedNs = packetClockNs();
     previousReading = 0;
     packetSinceClear = false;
-    // The emptied table may take a wall clock that was set back; a file that goes on across the
-    // clear may not.
-    if (!logFile.isOpen())
-        wallOffsetNs = wallClockOffsetNs(wallClockNs);
 }
 
 void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet)
@@ -176,10 +197,11 @@ bool PacketLogFrame::rowWanted(bool incoming, uint8_t code) const
 
 void PacketLogFrame::followWallClock()
 {
-    if (wallClockNs() - packetClockNs() - wallOffsetNs <= WallClockStepNs)
+    if (qAbs(wallClockNs() - packetClockNs() - wallOffsetNs) <= WallClockStepNs)
         return;
+    // The quick reading may have lost its core between the two clocks; a careful one decides.
     const qint64 offset = wallClockOffsetNs(wallClockNs);
-    if (offset - wallOffsetNs > WallClockStepNs)
+    if (qAbs(offset - wallOffsetNs) > WallClockStepNs)
         wallOffsetNs = offset;
 }
 
@@ -309,10 +331,12 @@ void PacketLogFrame::writeLogLine(bool incoming, const hvPacket_t *packet, bool 
     QByteArray bytes = packetFileLine(timeOfDayText(timeOfDayMs), incoming, sendError, packet, format);
     if (headerPending)
         bytes.prepend(packetFileHeader(format));
-    // A line that did not reach the file is reported once and file logging ends; the table
-    // keeps going.
-    if (logFile.write(bytes) != bytes.size() || !logFile.flush()) {
-        reportFileError();
+    // Each line goes to the file whole, past the file's own buffer, so that a write the disk
+    // cuts short names its reason. It is reported once and file logging ends; the table keeps
+    // going.
+    QString reason;
+    if (!writeWhole(logFile.handle(), bytes, &reason)) {
+        reportFileError(reason);
         return;
     }
     headerPending = false;
@@ -327,10 +351,13 @@ void PacketLogFrame::setFileLogOff()
     ui->fileLogSelectPB->setEnabled(true);
 }
 
-void PacketLogFrame::reportFileError()
+void PacketLogFrame::reportFileError(const QString &reason)
 {
     setFileLogOff();
-    showInformation(tr("Error, could not write to specified file."));
+    QString text = tr("Error, could not write to specified file.");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    showInformation(text);
 }
 
 void PacketLogFrame::on_fileLogEnableCB_clicked(bool checked)
