@@ -9,9 +9,13 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <memory>
 #include <random>
 
+#include <sys/resource.h>
+
+#include "latepipepeer.h"
 #include "packetclock.h"
 #include "packetlogformat.h"
 #include "packetlogframe.h"
@@ -68,6 +72,35 @@ static int msBetween(const QString &earlier, const QString &later)
     const int to = QTime::fromString(later, format).msecsSinceStartOfDay();
     return (to - from + 86400000) % 86400000;
 }
+
+// Holds the size of any file the process writes to a limit while it lives; a write past it
+// fails with an error instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        if (::getrlimit(RLIMIT_FSIZE, &previous) != 0)
+            return;
+        struct rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (set)
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+        if (previousHandler != SIG_ERR)
+            std::signal(SIGXFSZ, previousHandler);
+    }
+    bool isSet() const { return set; }
+
+private:
+    struct rlimit previous = {};
+    void (*previousHandler)(int) = SIG_ERR;
+    bool set = false;
+};
 
 // Most time between two rows of one short test.
 constexpr int SameRunMs = 60000;
@@ -771,40 +804,62 @@ private slots:
         QVERIFY(lines.at(2).endsWith(QLatin1String("OUT;\\x00\\x04\\x70\\x69\\x6e\\x67\\x34\\x12")));
     }
 
+    // Only a regular file is taken, and the open never waits: a pipe that nobody reads would
+    // otherwise hold the window for ever. The box names the reason when there is one.
     void fileThatCannotBeOpened_data()
     {
+        QTest::addColumn<int>("edition");
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty name") << "";
-        QTest::newRow("a folder") << "<dir>";
-        QTest::newRow("missing folder") << "<dir>/absent/log.csv";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty name") << int(PacketLogFrame::Console) << "" << "";
+        QTest::newRow("a folder") << int(PacketLogFrame::Console) << "<dir>" << "Is a directory";
+        QTest::newRow("missing folder") << int(PacketLogFrame::Console) << "<dir>/absent/log.csv"
+                                        << "No such file or directory";
+        QTest::newRow("a device") << int(PacketLogFrame::Console) << "/dev/null" << "It is a device, not a regular file.";
+        QTest::newRow("a pipe") << int(PacketLogFrame::Console) << "<pipe>" << "It is a pipe (FIFO), not a regular file.";
+        QTest::newRow("designer: a pipe") << int(PacketLogFrame::Designer) << "<pipe>"
+                                          << "It is a pipe (FIFO), not a regular file.";
     }
     void fileThatCannotBeOpened()
     {
+        QFETCH(int, edition);
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        name.replace(QStringLiteral("<dir>"), dir.path());
-        PacketLogFrame frame;
-        QCOMPARE(enableFileLog(frame, name), QStringList({ "Error, could not write to specified file." }));
+        const QString pipe = dir.filePath(QStringLiteral("log.csv"));
+        LatePipePeer peer(pipe, std::chrono::seconds(5));
+        QVERIFY(peer.isValid());
+        name.replace(QStringLiteral("<pipe>"), pipe).replace(QStringLiteral("<dir>"), dir.path());
+        PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList boxes = enableFileLog(frame, name);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        const QString message = QStringLiteral("Error, could not write to specified file.");
+        QCOMPARE(boxes, QStringList(reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
         QVERIFY(child<QPushButton>(frame, "fileLogSelectPB")->isEnabled());
     }
 
-    // A device that takes no data: the failure is reported once, file logging ends and the
+    // A file that takes no more bytes: the failure is reported once, file logging ends and the
     // table keeps every packet.
     void writeFailureSwitchesFileLogOff()
     {
-        if (!QFile::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full here");
+        QTemporaryDir dir;
         PacketLogFrame frame;
-        QVERIFY(enableFileLog(frame, QStringLiteral("/dev/full")).isEmpty());
+        QVERIFY(enableFileLog(frame, dir.filePath(QStringLiteral("quillon_log.csv"))).isEmpty());
         QVERIFY(child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QStringList boxes;
         frame.showInformation = [&boxes](const QString &text) { boxes << text; };
         hvPacket_t p = loggedPacket(0x00, "x");
-        for (int i = 0; i < 5; ++i)
-            frame.logPacket(false, &p);
+        {
+            const FileSizeLimit noRoom(0);
+            QVERIFY(noRoom.isSet());
+            for (int i = 0; i < 5; ++i)
+                frame.logPacket(false, &p);
+        }
         QCOMPARE(boxes, QStringList({ "Error, could not write to specified file." }));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
