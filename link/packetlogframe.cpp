@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "localfile.h"
 #include "packetclock.h"
 #include "packetlogformat.h"
 #include "packetlogitem.h"
@@ -356,7 +357,7 @@ void PacketLogFrame::reportFileError(const QString &reason)
     setFileLogOff();
     QString text = tr("Error, could not write to specified file.");
     if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
+        text += QStringLiteral("\n\n") + reason;
     showInformation(text);
 }
 
@@ -368,20 +369,19 @@ void PacketLogFrame::on_fileLogEnableCB_clicked(bool checked)
         return;
     }
     const QString name = ui->fileNameLE->text();
-    if (!name.isEmpty()) {
-        logFile.setFileName(name);
-        if (logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
-            && logFile.isWritable()) {
-            // Appending starts at the end: only a new or empty file gets the header. A pipe or
-            // device has no position and gets it once.
-            headerPending = logFile.pos() == 0;
-            ui->dataFormatCB->setEnabled(false);
-            ui->fileNameLE->setEnabled(false);
-            ui->fileLogSelectPB->setEnabled(false);
-            return;
-        }
+    QString reason;
+    // Only a regular file, opened without waiting: a pipe that nobody reads (or some devices)
+    // would otherwise hold the window for ever.
+    if (!name.isEmpty()
+        && openRegularFileForWriting(&logFile, name, &reason, QIODevice::Append | QIODevice::Text)) {
+        // Appending starts at the end: only a new or empty file gets the header.
+        headerPending = logFile.pos() == 0;
+        ui->dataFormatCB->setEnabled(false);
+        ui->fileNameLE->setEnabled(false);
+        ui->fileLogSelectPB->setEnabled(false);
+        return;
     }
-    reportFileError();
+    reportFileError(reason);
 }
 
 void PacketLogFrame::on_fileLogSelectPB_clicked()

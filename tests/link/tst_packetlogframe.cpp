@@ -9,14 +9,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 #include <random>
 
-#include <sys/resource.h>
-
-#include <cerrno>
-#include <csignal>
-
+#include "filesizelimit.h"
+#include "latepipepeer.h"
 #include "packetclock.h"
 #include "packetlogformat.h"
 #include "packetlogframe.h"
@@ -80,28 +78,6 @@ constexpr int SameRunMs = 60000;
 // How far from the wall clock a row's time of day may stand when the clock was not moved while
 // its packet was logged: the log's step for a moved clock, plus the millisecond the time is cut to.
 constexpr int WallClockSlackMs = 11;
-
-// A limit on the size of the files the process writes, for as long as it lives: a write past it
-// fails with EFBIG instead of ending the process.
-struct FileSizeLimit
-{
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        struct rlimit lowered = saved;
-        lowered.rlim_cur = rlim_t(bytes);
-        savedHandler = ::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::signal(SIGXFSZ, savedHandler);
-    }
-
-    struct rlimit saved;
-    void (*savedHandler)(int);
-};
 
 // Whether and when a test turns the file log on.
 enum FileLog
@@ -911,43 +887,64 @@ private slots:
         QVERIFY(lines.at(2).endsWith(QLatin1String("OUT;\\x00\\x04\\x70\\x69\\x6e\\x67\\x34\\x12")));
     }
 
+    // Only a regular file is taken, and the open never waits: a pipe that nobody reads would
+    // otherwise hold the window for ever. The box names the reason when there is one.
     void fileThatCannotBeOpened_data()
     {
+        QTest::addColumn<int>("edition");
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty name") << "";
-        QTest::newRow("a folder") << "<dir>";
-        QTest::newRow("missing folder") << "<dir>/absent/log.csv";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty name") << int(PacketLogFrame::Console) << "" << "";
+        QTest::newRow("a folder") << int(PacketLogFrame::Console) << "<dir>" << "Is a directory";
+        QTest::newRow("missing folder") << int(PacketLogFrame::Console) << "<dir>/absent/log.csv"
+                                        << "No such file or directory";
+        QTest::newRow("a device") << int(PacketLogFrame::Console) << "/dev/null" << "It is a device, not a regular file.";
+        QTest::newRow("a pipe") << int(PacketLogFrame::Console) << "<pipe>" << "It is a pipe (FIFO), not a regular file.";
+        QTest::newRow("designer: a pipe") << int(PacketLogFrame::Designer) << "<pipe>"
+                                          << "It is a pipe (FIFO), not a regular file.";
     }
     void fileThatCannotBeOpened()
     {
+        QFETCH(int, edition);
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        name.replace(QStringLiteral("<dir>"), dir.path());
-        PacketLogFrame frame;
-        QCOMPARE(enableFileLog(frame, name), QStringList({ "Error, could not write to specified file." }));
+        const QString pipe = dir.filePath(QStringLiteral("log.csv"));
+        LatePipePeer peer(pipe, std::chrono::seconds(5));
+        QVERIFY(peer.isValid());
+        name.replace(QStringLiteral("<pipe>"), pipe).replace(QStringLiteral("<dir>"), dir.path());
+        PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList boxes = enableFileLog(frame, name);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        const QString message = QStringLiteral("Error, could not write to specified file.");
+        QCOMPARE(boxes, QStringList(reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
         QVERIFY(child<QPushButton>(frame, "fileLogSelectPB")->isEnabled());
     }
 
-    // A device that takes no data: the failure is reported once, file logging ends and the
+    // A file that takes no more bytes: the failure is reported once, file logging ends and the
     // table keeps every packet.
     void writeFailureSwitchesFileLogOff()
     {
-        if (!QFile::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full here");
+        QTemporaryDir dir;
         PacketLogFrame frame;
-        QVERIFY(enableFileLog(frame, QStringLiteral("/dev/full")).isEmpty());
+        QVERIFY(enableFileLog(frame, dir.filePath(QStringLiteral("quillon_log.csv"))).isEmpty());
         QVERIFY(child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QStringList boxes;
         frame.showInformation = [&boxes](const QString &text) { boxes << text; };
         hvPacket_t p = loggedPacket(0x00, "x");
-        for (int i = 0; i < 5; ++i)
-            frame.logPacket(false, &p);
+        {
+            const FileSizeLimit noRoom(0);
+            QVERIFY(noRoom.isSet());
+            for (int i = 0; i < 5; ++i)
+                frame.logPacket(false, &p);
+        }
         QCOMPARE(boxes,
-            QStringList(
-                { QStringLiteral("Error, could not write to specified file.\n") + qt_error_string(ENOSPC) }));
+            QStringList({ QStringLiteral("Error, could not write to specified file.\n\n") + qt_error_string(EFBIG) }));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
@@ -984,7 +981,7 @@ private slots:
         }
         QCOMPARE(boxes,
             QStringList(
-                { QStringLiteral("Error, could not write to specified file.\n") + qt_error_string(EFBIG) }));
+                { QStringLiteral("Error, could not write to specified file.\n\n") + qt_error_string(EFBIG) }));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());

@@ -15,6 +15,7 @@
 #include "floodgate/logtime.h"
 #include "floodgate/mainwindow.h"
 #include "floodgate/testlog.h"
+#include "hvpacketinterface.h"
 #include "hvserialcoms.h"
 #include "moduledisplay.h"
 #include "pngdump.h"
@@ -368,12 +369,24 @@ private slots:
         QVERIFY(logText().contains(QLatin1String("WARNING: No serial ports detected")));
     }
 
-    // The port went away after it was listed: the error box, and the window stays disconnected.
+    // The port went away after it was listed, or another program holds it: the error box, and
+    // the window stays disconnected.
+    void connectFailureShowsError_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("port gone") << false;
+        QTest::newRow("port held by the console") << true;
+    }
     void connectFailureShowsError()
     {
+        QFETCH(bool, held);
         QComboBox *ports = combo("portCombo");
         QTRY_COMPARE(ports->count(), 1);
-        QVERIFY(QFile::remove(root->filePath(QStringLiteral("dev/ttyHV0"))));
+        hvPacketInterface console;
+        if (held)
+            QVERIFY(console.openPort(ports->currentData().toString(), 115200));
+        else
+            QVERIFY(QFile::remove(root->filePath(QStringLiteral("dev/ttyHV0"))));
         button("connectButton")->click();
         const QString error = QStringLiteral("Connection failed: Failed to open port - may be in use or doesn't exist");
         QTRY_COMPARE(messages, QStringList{QStringLiteral("Error: ") + error});
