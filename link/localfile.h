@@ -37,6 +37,11 @@ bool openRegularFileForWriting(QFile *file, const QString &path, QString *error,
 bool openRegularFileInside(QFile *file, const QString &folder, const QString &relative, QString *error,
                            QIODevice::OpenMode mode);
 
+// Writes all of data to the open file fd. A write the disk cuts short is continued, so that its
+// cause comes back in error as the system's own reason ("No space left on device", "File too
+// large").
+bool writeWhole(int fd, const char *data, qint64 size, QString *error);
+
 // True when both paths are regular files holding the same bytes.
 bool sameFileContents(const QString &first, const QString &second);
 

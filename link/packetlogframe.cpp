@@ -74,27 +74,6 @@ int localTimeOfDayMs(qint64 at)
     return int(((at + offsetMs) % DayMs + DayMs) % DayMs);
 }
 
-// Writes all of bytes to fd, a short write continued, so that a disk that takes only part of
-// them shows the system's own reason.
-bool writeWhole(int fd, const QByteArray &bytes, QString *reason)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t put = ::write(fd, data, size_t(left));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            // A file that takes no byte and names no error has no room left.
-            *reason = qt_error_string(put < 0 ? errno : ENOSPC);
-            return false;
-        }
-        data += put;
-        left -= put;
-    }
-    return true;
-}
-
 } // namespace
 
 PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
@@ -336,7 +315,7 @@ void PacketLogFrame::writeLogLine(bool incoming, const hvPacket_t *packet, bool 
     // cuts short names its reason. It is reported once and file logging ends; the table keeps
     // going.
     QString reason;
-    if (!writeWhole(logFile.handle(), bytes, &reason)) {
+    if (!writeWhole(logFile.handle(), bytes.constData(), bytes.size(), &reason)) {
         reportFileError(reason);
         return;
     }

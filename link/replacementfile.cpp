@@ -1,5 +1,7 @@
 #include "replacementfile.h"
 
+#include "localfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -64,26 +66,6 @@ bool readAccessList(const QByteArray &path, QByteArray *list, int *error)
         return false;
     }
     list->resize(got);
-    return true;
-}
-
-// Writes all of data to fd; a short write is continued, so that a full disk shows as the
-// system's own error (left in errno).
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size_t(size));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            // A regular file that takes no byte and names no error has no room left.
-            if (put == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += put;
-        size -= put;
-    }
     return true;
 }
 
@@ -209,8 +191,10 @@ qint64 ReplacementFile::writeData(const char *data, qint64 size)
 {
     if (m_failed || m_fd < 0)
         return -1;
-    if (!writeAll(m_fd, data, size)) {
-        fail(errno);
+    QString error;
+    if (!writeWhole(m_fd, data, size, &error)) {
+        m_failed = true;
+        setErrorString(error);
         return -1;
     }
     return size;
