@@ -234,6 +234,8 @@ void MainWindow::buildUi()
 
 void MainWindow::onRefreshPorts()
 {
+    if (!worker)
+        return;
     qDebug() << "onRefreshPorts: Requesting port list from worker...";
     statusBar()->showMessage(tr("Scanning for ports..."));
     QMetaObject::invokeMethod(worker, "refreshPorts", Qt::QueuedConnection);
@@ -259,6 +261,8 @@ void MainWindow::onPortsEnumerated(const QList<portInfo> &ports)
 
 void MainWindow::onConnectClicked()
 {
+    if (!worker)
+        return;
     if (connected) {
         QMetaObject::invokeMethod(worker, "disconnectPort", Qt::QueuedConnection);
         return;
@@ -286,6 +290,8 @@ void MainWindow::onConnectionChanged(bool isConnected)
 
 void MainWindow::onStartTest()
 {
+    if (!worker)
+        return;
     if (minSizeSpin->value() > maxSizeSpin->value()) {
         showMessage(QMessageBox::Warning, tr("Invalid Configuration"), tr("Min data size cannot be greater than max data size."));
         return;
@@ -334,6 +340,8 @@ void MainWindow::setTestUiRunning(bool running)
 
 void MainWindow::onStopTest()
 {
+    if (!worker)
+        return;
     QMetaObject::invokeMethod(worker, "stopTest", Qt::QueuedConnection);
     updateTimer->stop();
 }
@@ -419,8 +427,7 @@ void MainWindow::onLogLines(const QList<LogLine> &lines)
         *csvStream << rows;
         csvStream->flush();
     }
-    // Once the thread has ended (the window closing) the worker is gone.
-    if (workerThread->isRunning())
+    if (worker)
         QMetaObject::invokeMethod(worker, "logLinesTaken", Qt::QueuedConnection);
 }
 
@@ -530,6 +537,8 @@ void MainWindow::shutdownWorker()
     QMetaObject::invokeMethod(worker, "cleanup", Qt::QueuedConnection);
     workerThread->quit();
     workerThread->wait();
+    // The thread's end deleted the worker; a window kept open may still be clicked or timed.
+    worker = nullptr;
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     updateTimer->stop();
     closeCsvLog();

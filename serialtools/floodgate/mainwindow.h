@@ -71,6 +71,7 @@ private:
     void shutdownWorker();
 
     QThread *workerThread;
+    // Null once the window's closing has ended the thread and, with it, the worker.
     SurgeTestWorker *worker;
     bool connected = false;
     bool testRunning = false;

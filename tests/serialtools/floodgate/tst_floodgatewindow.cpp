@@ -319,6 +319,23 @@ private slots:
         window.reset();
     }
 
+    // A window closed before its first port scan, in a loop that goes on: neither that scan
+    // nor a click on its controls reaches the worker that went with the closing.
+    void closedBeforeFirstScan()
+    {
+        MainWindow early;
+        early.showMessage = [this](QMessageBox::Icon, const QString &title, const QString &text) {
+            messages << title + QStringLiteral(": ") + text;
+        };
+        early.show();
+        early.close();
+        QTest::qWait(400);
+        for (const char *name : {"refreshButton", "connectButton"})
+            early.findChild<QPushButton *>(name)->click();
+        QTest::qWait(100);
+        QVERIFY(early.findChild<QComboBox *>("portCombo")->count() == 0);
+    }
+
     // Disconnect closes the port and gives the controls back; connecting again opens it anew.
     void disconnectAndConnectAgain()
     {
