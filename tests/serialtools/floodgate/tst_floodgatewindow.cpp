@@ -688,6 +688,35 @@ private slots:
             QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
     }
 
+    // The module echoes every ping at once while it floods the line with reports, and the
+    // window's thread is held up for twice the time-out, so the worker holds back its reading
+    // all that time: no ping's time-out runs meanwhile, and the run goes on and ends with every
+    // ping received.
+    void heldUpPastTheTimeOutLosesNothing()
+    {
+        connectToSim();
+        spin("rateSpin")->setValue(100);
+        spin("timeoutSpin")->setValue(1000);
+        button("startButton")->click();
+        const QString csv = window->csvFileName();
+        SimFlood flood(sim->reports(), floodFrame, 1000000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000, 20000);
+
+        QThread::msleep(2000);
+        const int heldUntil = sim->frameCount(0x00);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->frameCount(0x00) >= heldUntil + 100, 20000);
+        button("stopButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 30000);
+        flood.stop();
+
+        const int pings = sim->frameCount(0x00);
+        const QList<QStringList> rows = readCsv(csv);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.last()[5], QStringLiteral("Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%").arg(pings));
+        QCOMPARE(label("receivedLabel")->text(), QString::number(pings));
+        QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
+    }
+
     void saveLog()
     {
         QTemporaryDir dir;
