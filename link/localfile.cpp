@@ -1,8 +1,8 @@
 #include "localfile.h"
 
+#include "replacementfile.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 
@@ -14,8 +14,7 @@ namespace {
 
 // Block size of comparisons and copies.
 constexpr qint64 kBlockBytes = 64 * 1024;
-// Random names tried for a copy's temporary file before giving up; a clash is already rare.
-constexpr int kTemporaryNameAttempts = 16;
+constexpr char kNulReason[] = "The name holds a NUL character.";
 
 QString kindReason(mode_t mode)
 {
@@ -120,76 +119,13 @@ int openFolderHolding(const QString &folder, const QString &relative, QByteArray
     return dir;
 }
 
-// True when the process may write the regular file at path, described by status. A privileged
-// process may write any file; it is held to the file's bits like anyone else, so that a file the
-// user protected is not replaced because the program runs as root.
-bool mayWrite(const QByteArray &path, const struct stat &status)
+// The system reads a path only up to its first NUL byte, so a path holding one would name
+// another file than the one it seems to: such a path is refused.
+bool holdsNul(const QString &path, QString *error)
 {
-    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+    if (!path.contains(QChar(0)))
         return false;
-    const uid_t user = ::geteuid();
-    if (user != 0)
-        return true;
-    if (status.st_uid == user)
-        return status.st_mode & S_IWUSR;
-    bool inGroup = status.st_gid == ::getegid();
-    const int count = ::getgroups(0, nullptr);
-    if (!inGroup && count > 0) {
-        QList<gid_t> groups(count);
-        const int got = ::getgroups(count, groups.data());
-        inGroup = got > 0 && groups.first(got).contains(status.st_gid);
-    }
-    return status.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
-}
-
-// Creates a new, empty file under an unused name in the folder of destination, open for writing.
-// It gets permissions when given, else those any new file gets.
-int createTemporaryBeside(const QString &destination, const mode_t *permissions, QString *temporary, QString *error)
-{
-    const QString folder = QFileInfo(destination).path();
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        *temporary = folder + QStringLiteral("/.partial-")
-                     + QString::number(QRandomGenerator::global()->generate64(), 16);
-        const QByteArray name = QFile::encodeName(*temporary);
-        // O_EXCL: a name someone else made meanwhile, a link included, is never opened. A copy of
-        // a private file starts private.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                              permissions ? S_IRUSR | S_IWUSR : 0666);
-        if (fd >= 0) {
-            if (!permissions || ::fchmod(fd, *permissions) == 0)
-                return fd;
-            *error = qt_error_string(errno);
-            ::close(fd);
-            ::unlink(name.constData());
-            return -1;
-        }
-        if (errno != EEXIST) {
-            *error = qt_error_string(errno);
-            return -1;
-        }
-    }
-    *error = QStringLiteral("No unused name for a temporary file in %1.").arg(folder);
-    return -1;
-}
-
-// Writes all of bytes to fd; a short write is continued, so that a full disk shows as the
-// system's own error.
-bool writeAll(int fd, const QByteArray &bytes, QString *error)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t put = ::write(fd, data, size_t(left));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            // A regular file that takes no byte and names no error has no room left.
-            *error = qt_error_string(put < 0 ? errno : ENOSPC);
-            return false;
-        }
-        data += put;
-        left -= put;
-    }
+    *error = QString::fromLatin1(kNulReason);
     return true;
 }
 
@@ -197,6 +133,8 @@ bool writeAll(int fd, const QByteArray &bytes, QString *error)
 
 QString nonRegularFileReason(const QString &path)
 {
+    if (path.contains(QChar(0)))
+        return QString::fromLatin1(kNulReason);
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
@@ -206,6 +144,8 @@ QString nonRegularFileReason(const QString &path)
 bool openRegularFile(QFile *file, const QString &path, QString *error, QIODevice::OpenMode extraMode)
 {
     file->close();
+    if (holdsNul(path, error))
+        return false;
     const int fd = openRegularDescriptor(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, error);
     return fd >= 0 && adoptDescriptor(file, fd, QIODevice::ReadOnly | extraMode, error);
 }
@@ -213,6 +153,8 @@ bool openRegularFile(QFile *file, const QString &path, QString *error, QIODevice
 bool openRegularFileForWriting(QFile *file, const QString &path, QString *error, QIODevice::OpenMode mode)
 {
     file->close();
+    if (holdsNul(path, error))
+        return false;
     return openForWritingAt(file, AT_FDCWD, QFile::encodeName(path).constData(), error, mode);
 }
 
@@ -220,6 +162,8 @@ bool openRegularFileInside(QFile *file, const QString &folder, const QString &re
                            QIODevice::OpenMode mode)
 {
     file->close();
+    if (holdsNul(folder, error) || holdsNul(relative, error))
+        return false;
     QByteArray leaf;
     const int dir = openFolderHolding(folder, relative, &leaf, error);
     if (dir < 0)
@@ -254,53 +198,27 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
     QFile in;
     if (!openRegularFile(&in, source, error))
         return false;
-    // A file at the name is replaced only where the user may write it, and its permissions carry
-    // over; anything else there (a link, a pipe) is a name only.
-    const QByteArray destinationName = QFile::encodeName(destination);
-    struct stat existing = {};
-    const bool replacesFile = ::lstat(destinationName.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
-    if (replacesFile && !mayWrite(destinationName, existing)) {
-        *error = QStringLiteral("Existing file %1 is not writable").arg(destination);
+    ReplacementFile out(destination);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
         return false;
     }
-    const mode_t permissions = replacesFile ? existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO) : 0;
-    QString temporary;
-    const int out = createTemporaryBeside(destination, replacesFile ? &permissions : nullptr, &temporary, error);
-    if (out < 0)
-        return false;
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    bool closed = false;
-    const auto discard = [&] {
-        if (!closed)
-            ::close(out);
-        ::unlink(temporaryName.constData());
-        return false;
-    };
     for (;;) {
         const QByteArray block = in.read(kBlockBytes);
         if (block.isEmpty()) {
             if (in.error() == QFileDevice::NoError)
                 break;
             *error = in.errorString();
-            return discard();
+            return false;
         }
-        if (!writeAll(out, block, error))
-            return discard();
+        if (out.write(block) != block.size()) {
+            *error = out.errorString();
+            return false;
+        }
     }
-    // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
-    if (::fsync(out) != 0) {
-        *error = qt_error_string(errno);
-        return discard();
-    }
-    closed = true;
-    if (::close(out) != 0) {
-        *error = qt_error_string(errno);
-        return discard();
-    }
-    // A rename replaces whatever stands at the name, a link included, and never follows it.
-    if (::rename(temporaryName.constData(), destinationName.constData()) != 0) {
-        *error = qt_error_string(errno);
-        return discard();
+    if (!out.commit()) {
+        *error = out.errorString();
+        return false;
     }
     return true;
 }

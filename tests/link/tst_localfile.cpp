@@ -8,15 +8,17 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <memory>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/xattr.h>
+
+#include "filesizelimit.h"
 #include "localfile.h"
+#include "replacementfile.h"
 #include "../designer/designertestfiles.h"
 
 namespace {
@@ -42,6 +44,34 @@ QString ownership(const QString &path)
     return QStringLiteral("%1:%2 %3").arg(status.st_uid).arg(status.st_gid).arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
+// An access list as the file system keeps it: owner rw, user 65534 rw, owning group r, mask rw,
+// others r.
+QByteArray accessListWithNamedUser()
+{
+    QByteArray list;
+    const auto put16 = [&list](quint16 value) { list.append(char(value & 0xff)).append(char(value >> 8)); };
+    const auto put32 = [&](quint32 value) {
+        put16(quint16(value & 0xffff));
+        put16(quint16(value >> 16));
+    };
+    put32(2);
+    const quint32 none = 0xffffffff;
+    const quint32 entries[][3] = {{0x01, 6, none}, {0x02, 6, 65534}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 4, none}};
+    for (const auto &entry : entries) {
+        put16(quint16(entry[0]));
+        put16(quint16(entry[1]));
+        put32(entry[2]);
+    }
+    return list;
+}
+
+QByteArray accessListOf(const QString &path)
+{
+    char bytes[1024];
+    const ssize_t size = ::lgetxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", bytes, sizeof bytes);
+    return size < 0 ? QByteArray("none: ") + qt_error_string(errno).toUtf8() : QByteArray(bytes, int(size));
+}
+
 // A user and group that the test itself is not.
 constexpr uid_t kOtherUser = 65534;
 constexpr gid_t kOtherGroup = 65534;
@@ -64,7 +94,12 @@ private slots:
     void unwritableDestinationIsRefused();
     void failedWriteGivesTheSystemsReason_data();
     void failedWriteGivesTheSystemsReason();
+    void copyKeepsTheReplacedFilesAccessList();
     void copyOntoItself();
+    void replacementCutShortKeepsTheEarlierFile_data();
+    void replacementCutShortKeepsTheEarlierFile();
+    void pathsHoldingNulAreRefused_data();
+    void pathsHoldingNulAreRefused();
     void openInsideStaysInside_data();
     void openInsideStaysInside();
     void linkPlantedDuringCopies();
@@ -282,8 +317,7 @@ void TestLocalFile::failedWriteGivesTheSystemsReason()
     QString expected;
     std::function<void()> unmount = [] {};
     const auto unmountAtEnd = qScopeGuard([&] { unmount(); });
-    std::function<void()> restoreLimit = [] {};
-    const auto restoreLimitAtEnd = qScopeGuard([&] { restoreLimit(); });
+    std::unique_ptr<FileSizeLimit> fileSizeLimit;
     if (limit == QLatin1String("full disk")) {
         const QString small = m_dir->filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(small));
@@ -297,25 +331,15 @@ void TestLocalFile::failedWriteGivesTheSystemsReason()
         expected = qt_error_string(ENOSPC);
     } else {
         QVERIFY(plant(existing));
-        struct rlimit old;
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        struct rlimit lowered = old;
-        lowered.rlim_cur = roomBytes;
-        // Past the limit a write fails with EFBIG instead of ending the process.
-        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-        restoreLimit = [old, oldHandler] {
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            ::signal(SIGXFSZ, oldHandler);
-        };
+        fileSizeLimit = std::make_unique<FileSizeLimit>(roomBytes);
+        QVERIFY(fileSizeLimit->isSet());
         expected = qt_error_string(EFBIG);
     }
     const QByteArray existingBytes = readFile(m_destination);
 
     QString error;
     const bool copied = copyRegularFile(m_source, m_destination, &error);
-    restoreLimit();
-    restoreLimit = [] {};
+    fileSizeLimit.reset();
     QVERIFY(!copied);
     QCOMPARE(error, expected);
     if (existing == QLatin1String("file")) {
@@ -419,6 +443,136 @@ void TestLocalFile::linkPlantedDuringCopies()
         QCOMPARE(::unlink(name.constData()), 0);
     }
     QVERIFY(planted.load() > 0);
+}
+
+// Who may read and write a file is its access list as much as its permission bits: a copy that
+// kept only the bits would give the owning group the list's mask and take the named user's
+// access away.
+void TestLocalFile::copyKeepsTheReplacedFilesAccessList()
+{
+    QVERIFY(writeFile(m_source, "the new picture"));
+    QVERIFY(plant(QStringLiteral("file")));
+    const QByteArray name = QFile::encodeName(m_destination);
+    QCOMPARE(::chmod(name.constData(), 0644), 0);
+    const QByteArray list = accessListWithNamedUser();
+    if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("this file system takes no access lists: ") + qt_error_string(errno)));
+    const QString before = ownership(m_destination);
+
+    QString error;
+    QVERIFY2(copyRegularFile(m_source, m_destination, &error), qPrintable(error));
+    QCOMPARE(readFile(m_destination), QByteArray("the new picture"));
+    QCOMPARE(accessListOf(m_destination).toHex(), list.toHex());
+    QCOMPARE(ownership(m_destination), before);
+    QCOMPARE(driveEntries(), QStringList(QStringLiteral("logo.png")));
+}
+
+void TestLocalFile::replacementCutShortKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("pieceBytes");
+    // Smaller than a buffered writer's buffer: the cut would only show when the file is closed.
+    QTest::newRow("one write") << 1 << 10000;
+    QTest::newRow("writes that cross the limit") << 10 << 1000;
+    QTest::newRow("a write that starts past the limit") << 3 << 4096;
+}
+
+// The disk takes only part of the file: the write that is cut short fails with the system's
+// reason, so does everything after it, and the earlier file stays whole under its name.
+void TestLocalFile::replacementCutShortKeepsTheEarlierFile()
+{
+    QFETCH(int, pieces);
+    QFETCH(int, pieceBytes);
+    const QByteArray earlier("the earlier file, which must survive");
+    QVERIFY(writeFile(m_destination, earlier));
+
+    ReplacementFile file(m_destination);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    FileSizeLimit limit(4096);
+    QVERIFY(limit.isSet());
+    int failedAt = -1;
+    for (int i = 0; i < pieces; ++i) {
+        if (file.write(QByteArray(pieceBytes, 'n')) != pieceBytes && failedAt < 0)
+            failedAt = i;
+    }
+    const bool committed = file.commit();
+    limit.restore();
+    QVERIFY(failedAt >= 0);
+    QCOMPARE(failedAt, 4096 / pieceBytes);
+    QVERIFY(!committed);
+    QCOMPARE(file.errorString(), qt_error_string(EFBIG));
+    QCOMPARE(readFile(m_destination), earlier);
+    QCOMPARE(driveEntries(), QStringList(QStringLiteral("logo.png")));
+}
+
+void TestLocalFile::pathsHoldingNulAreRefused_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("tail"); // after the NUL byte
+
+    const QStringList calls = {"read",          "read-write",          "append",       "inside: read",
+                               "inside: write", "inside: append",      "copy from",    "copy to",
+                               "replacement",   "not a regular file"};
+    for (const QString &call : calls) {
+        for (const char *tail : {"x/outside.png", "", "/"})
+            QTest::addRow("%s, NUL then \"%s\"", qPrintable(call), tail) << call << QString::fromLatin1(tail);
+    }
+}
+
+// The system stops reading a path at its first NUL byte, so "..\0x/outside.png" would pass a
+// check for ".." parts and then open "..": a path holding one is refused, whatever the call.
+void TestLocalFile::pathsHoldingNulAreRefused()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, tail);
+    const QString nul(QChar(0));
+    const QString drive = m_dir->filePath(QStringLiteral("drive"));
+    // What the system would see of the path: the file outside the drive folder.
+    const QString cut = m_outside + nul + tail;
+    const QString relative = QStringLiteral("..") + nul + tail;
+    const QByteArray outsideBytes = readFile(m_outside);
+    QVERIFY(writeFile(m_source, "the chosen picture"));
+
+    QFile file;
+    QString error;
+    bool done = false;
+    const auto inside = [&](QIODevice::OpenMode mode) {
+        return openRegularFileInside(&file, m_dir->filePath(QStringLiteral("drive/../drive")), relative, &error, mode);
+    };
+    if (call == QLatin1String("read"))
+        done = openRegularFile(&file, cut, &error);
+    else if (call == QLatin1String("read-write"))
+        done = openRegularFileForWriting(&file, cut, &error, QIODevice::Truncate);
+    else if (call == QLatin1String("append"))
+        done = openRegularFileForWriting(&file, cut, &error, QIODevice::Append);
+    else if (call == QLatin1String("inside: read"))
+        done = inside(QIODevice::ReadOnly);
+    else if (call == QLatin1String("inside: write"))
+        done = inside(QIODevice::WriteOnly | QIODevice::Truncate);
+    else if (call == QLatin1String("inside: append"))
+        done = inside(QIODevice::WriteOnly | QIODevice::Append);
+    else if (call == QLatin1String("copy from"))
+        done = copyRegularFile(cut, m_destination, &error);
+    else if (call == QLatin1String("copy to"))
+        done = copyRegularFile(m_source, cut, &error);
+    else if (call == QLatin1String("replacement")) {
+        ReplacementFile replacement(cut);
+        done = replacement.open(QIODevice::WriteOnly) && replacement.write("written through") == 15 && replacement.commit();
+        error = replacement.errorString();
+    } else {
+        error = nonRegularFileReason(drive + QStringLiteral("/") + relative);
+        done = error.isEmpty();
+    }
+    if (file.isOpen() && file.openMode() & QIODevice::WriteOnly)
+        file.write("written through");
+    file.close();
+
+    QVERIFY(!done);
+    QCOMPARE(error, QStringLiteral("The name holds a NUL character."));
+    QCOMPARE(readFile(m_outside), outsideBytes);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({QStringLiteral("chosen.png"), QStringLiteral("drive"), QStringLiteral("outside.png")}));
+    QCOMPARE(driveEntries(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestLocalFile)

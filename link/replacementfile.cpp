@@ -1,0 +1,235 @@
+#include "replacementfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// Random names tried for the new file before giving up; a clash is already rare.
+constexpr int kTemporaryNameAttempts = 16;
+// Where the file system keeps a file's access list, beyond its permission bits.
+constexpr char kAccessListAttribute[] = "system.posix_acl_access";
+// An access list holds a few entries of 8 bytes each; one larger than this is not one.
+constexpr size_t kAccessListMaxBytes = 64 * 1024;
+
+// True when the process may write the regular file name in dir, described by status. A
+// privileged process may write any file; it is held to the file's bits like anyone else, so that
+// a file the user protected is not replaced because the program runs as root.
+bool mayWrite(int dir, const char *name, const struct stat &status)
+{
+    if (::faccessat(dir, name, W_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    if (user != 0)
+        return true;
+    if (status.st_uid == user)
+        return status.st_mode & S_IWUSR;
+    bool inGroup = status.st_gid == ::getegid();
+    const int count = ::getgroups(0, nullptr);
+    if (!inGroup && count > 0) {
+        QList<gid_t> groups(count);
+        const int got = ::getgroups(count, groups.data());
+        inGroup = got > 0 && groups.first(got).contains(status.st_gid);
+    }
+    return status.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
+}
+
+// The access list of the file at path, empty when it has none or its file system keeps none.
+bool readAccessList(const QByteArray &path, QByteArray *list, int *error)
+{
+    list->clear();
+    const ssize_t size = ::lgetxattr(path.constData(), kAccessListAttribute, nullptr, 0);
+    if (size < 0) {
+        if (errno == ENODATA || errno == ENOTSUP)
+            return true;
+        *error = errno;
+        return false;
+    }
+    if (size_t(size) > kAccessListMaxBytes) {
+        *error = E2BIG;
+        return false;
+    }
+    list->resize(size);
+    const ssize_t got = ::lgetxattr(path.constData(), kAccessListAttribute, list->data(), size_t(size));
+    if (got < 0) {
+        *error = errno == ERANGE ? EAGAIN : errno;
+        return false;
+    }
+    list->resize(got);
+    return true;
+}
+
+// Writes all of data to fd; a short write is continued, so that a full disk shows as the
+// system's own error (left in errno).
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size_t(size));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // A regular file that takes no byte and names no error has no room left.
+            if (put == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
+} // namespace
+
+ReplacementFile::ReplacementFile(const QString &destination, QObject *parent)
+    : QIODevice(parent), m_destination(destination)
+{
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+bool ReplacementFile::open(OpenMode mode)
+{
+    if (isOpen()) {
+        setErrorString(QStringLiteral("The file %1 is already open.").arg(m_destination));
+        return false;
+    }
+    if (!(mode & WriteOnly) || mode & (ReadOnly | Append)) {
+        setErrorString(QStringLiteral("A replacement file is only written, from its start."));
+        return false;
+    }
+    if (m_destination.contains(QChar(0))) {
+        setErrorString(QStringLiteral("The name holds a NUL character."));
+        return false;
+    }
+    m_failed = false;
+    const QFileInfo info(m_destination);
+    const QByteArray destinationName = QFile::encodeName(m_destination);
+    const QByteArray folderName = QFile::encodeName(info.path());
+    const QByteArray leaf = QFile::encodeName(info.fileName());
+    const int dir = ::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return fail(errno);
+    const auto closeDir = qScopeGuard([dir] { ::close(dir); });
+
+    // A file at the name is replaced only where the user may write it, and who may use it carries
+    // over; anything else there (a link, a pipe) is a name only.
+    struct stat existing = {};
+    const bool replacesFile = ::fstatat(dir, leaf.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
+                              && S_ISREG(existing.st_mode);
+    if (replacesFile && !mayWrite(dir, leaf.constData(), existing)) {
+        setErrorString(QStringLiteral("Existing file %1 is not writable").arg(m_destination));
+        return false;
+    }
+    QByteArray accessList;
+    int error = 0;
+    if (replacesFile && !readAccessList(destinationName, &accessList, &error))
+        return fail(error);
+
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && m_fd < 0; ++attempt) {
+        const QByteArray name = ".partial-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        // O_EXCL: a name someone else made meanwhile, a link included, is never opened. A file
+        // that replaces another starts private until it has that one's permissions.
+        m_fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                        replacesFile ? S_IRUSR | S_IWUSR : 0666);
+        if (m_fd >= 0)
+            m_temporary = QFile::encodeName(info.path()) + '/' + name;
+        else if (errno != EEXIST)
+            return fail(errno);
+    }
+    if (m_fd < 0) {
+        setErrorString(QStringLiteral("No unused name for a temporary file in %1.").arg(info.path()));
+        return false;
+    }
+    // The permission bits first: an access list set after them brings its own group bits.
+    if (replacesFile
+        && (::fchmod(m_fd, existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0
+            || (!accessList.isEmpty()
+                && ::fsetxattr(m_fd, kAccessListAttribute, accessList.constData(), size_t(accessList.size()), 0) != 0))) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    return QIODevice::open(mode | Unbuffered);
+}
+
+bool ReplacementFile::commit()
+{
+    if (m_fd < 0) {
+        if (!m_failed)
+            setErrorString(QStringLiteral("The file %1 is not open.").arg(m_destination));
+        return false;
+    }
+    if (m_failed) {
+        discard();
+        return false;
+    }
+    // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
+    if (::fsync(m_fd) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    // A rename replaces whatever stands at the name, a link included, and never follows it.
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_destination).constData()) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    m_temporary.clear();
+    QIODevice::close();
+    return true;
+}
+
+void ReplacementFile::cancelWriting() { discard(); }
+
+void ReplacementFile::close() { discard(); }
+
+qint64 ReplacementFile::readData(char *, qint64) { return -1; }
+
+qint64 ReplacementFile::writeData(const char *data, qint64 size)
+{
+    if (m_failed || m_fd < 0)
+        return -1;
+    if (!writeAll(m_fd, data, size)) {
+        fail(errno);
+        return -1;
+    }
+    return size;
+}
+
+bool ReplacementFile::fail(int error)
+{
+    m_failed = true;
+    setErrorString(qt_error_string(error));
+    return false;
+}
+
+void ReplacementFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+    if (isOpen())
+        QIODevice::close();
+}
