@@ -14,19 +14,18 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "floodgate/testlog.h"
+#include "replacementfile.h"
 
 namespace floodgate {
 
@@ -307,10 +306,8 @@ void MainWindow::onStartTest()
     csvFile = new QFile;
     if (createTestLog(csvFile, QDir::currentPath(), QDateTime::currentDateTime())) {
         csvName = csvFile->fileName();
-        csvStream = new QTextStream(csvFile);
-        *csvStream << TestLogHeader << '\n';
-        csvStream->flush();
         statusBar()->showMessage(tr("Logging to: ") + csvName);
+        writeCsvLog({QByteArray(TestLogHeader)});
     } else {
         appendLogLine(QStringLiteral("WARNING"), tr("Could not create the CSV test log: %1").arg(csvFile->errorString()));
         delete csvFile;
@@ -357,10 +354,19 @@ void MainWindow::onTestCompleted()
     closeCsvLog();
 }
 
+void MainWindow::writeCsvLog(const QList<QByteArray> &rows)
+{
+    QString error;
+    if (!csvFile || appendTestLogRows(csvFile, rows, &error))
+        return;
+    closeCsvLog();
+    if (statusBar()->currentMessage() == tr("Logging to: ") + csvName)
+        statusBar()->clearMessage();
+    appendLogLine(QStringLiteral("WARNING"), tr("The CSV test log can no longer be written: %1").arg(error));
+}
+
 void MainWindow::closeCsvLog()
 {
-    delete csvStream;
-    csvStream = nullptr;
     if (csvFile)
         csvFile->close();
     delete csvFile;
@@ -418,14 +424,12 @@ void MainWindow::onLogLines(const QList<LogLine> &lines)
         else
             showLogLines();
     }
-    if (csvStream) {
-        QString rows;
-        for (const LogLine &line : lines) {
-            rows += testLogRow(csvTime.text(line.time), line);
-            rows += QLatin1Char('\n');
-        }
-        *csvStream << rows;
-        csvStream->flush();
+    if (csvFile) {
+        QList<QByteArray> rows;
+        rows.reserve(lines.size());
+        for (const LogLine &line : lines)
+            rows << testLogRow(csvTime.text(line.time), line).toUtf8();
+        writeCsvLog(rows);
     }
     if (worker)
         QMetaObject::invokeMethod(worker, "logLinesTaken", Qt::QueuedConnection);
@@ -509,13 +513,11 @@ void MainWindow::onSaveLog()
     if (name.isEmpty())
         return;
     showLogLines();
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(logView->toPlainText().toUtf8());
-        if (file.commit()) {
-            statusBar()->showMessage(tr("Log saved to: ") + name, 3000);
-            return;
-        }
+    const QByteArray text = logView->toPlainText().toUtf8();
+    ReplacementFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text) == text.size() && file.commit()) {
+        statusBar()->showMessage(tr("Log saved to: ") + name, 3000);
+        return;
     }
     showMessage(QMessageBox::Warning, tr("Save Failed"), tr("Could not save log file: ") + file.errorString());
 }
