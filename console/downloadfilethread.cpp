@@ -1,6 +1,6 @@
 #include "downloadfilethread.h"
 
-#include <QSaveFile>
+#include "replacementfile.h"
 
 // Replies whose bytes the download reads: each starts with a byte it does not look at.
 enum
@@ -19,6 +19,11 @@ DownloadFileThread::~DownloadFileThread() { cancelAndWait(); }
 
 QString DownloadFileThread::openFailedMessage() const { return tr("Could not open file on the module"); }
 
+QString DownloadFileThread::writeFailedMessage(const ReplacementFile &file) const
+{
+    return tr("Could not write specified file: %1").arg(file.errorString());
+}
+
 // Only a full block tells that more may follow.
 bool DownloadFileThread::continuesAfter(const hvPacket_t &reply) const
 {
@@ -32,7 +37,7 @@ QString DownloadFileThread::transfer(const hvPacket_t &openReply)
     const qint64 size = qint64(openReply.data[1]) | qint64(openReply.data[2]) << 8 | qint64(openReply.data[3]) << 16
         | qint64(openReply.data[4]) << 24;
 
-    QSaveFile file(localPath);
+    ReplacementFile file(localPath);
     if (!file.open(QIODevice::WriteOnly))
         return tr("Could not open specified file");
 
@@ -55,7 +60,7 @@ QString DownloadFileThread::transfer(const hvPacket_t &openReply)
         if (remaining < 0)
             return tr("File reading failed (#2)");
         if (file.write(reinterpret_cast<const char *>(reply.data + 1), count) != count)
-            return tr("Could not write specified file");
+            return writeFailedMessage(file);
         emit progressUpdate(size, remaining);
         if (count < BlockBytes)
             break;
@@ -63,6 +68,6 @@ QString DownloadFileThread::transfer(const hvPacket_t &openReply)
     if (remaining != 0)
         return tr("File reading failed (#2)");
     if (!file.commit())
-        return tr("Could not write specified file");
+        return writeFailedMessage(file);
     return QString();
 }

@@ -3,6 +3,8 @@
 
 #include "filetransferthread.h"
 
+class ReplacementFile;
+
 // Copies a module file to a local file. The local file is written under a temporary name and
 // replaces the destination only once every byte that the module announced has arrived.
 class DownloadFileThread : public FileTransferThread
@@ -19,6 +21,8 @@ protected:
     bool continuesAfter(const hvPacket_t &reply) const override;
 
 private:
+    QString writeFailedMessage(const ReplacementFile &file) const;
+
     const QString localPath;
 };
 

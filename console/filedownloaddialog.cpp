@@ -2,9 +2,9 @@
 #include "ui_filedownloaddialog.h"
 
 #include <QFileDialog>
-#include <QSaveFile>
 
 #include "downloadfilethread.h"
+#include "replacementfile.h"
 
 FileDownloadDialog::FileDownloadDialog(QWidget *parent, ModuleVersion *module)
     : FileTransferDialog(parent, module)
@@ -33,7 +33,7 @@ void FileDownloadDialog::on_outputFilePB_clicked()
         outputFile = path;
         ui->outputFileLE->setText(path);
         // Only a trial: the destination is replaced when a download succeeds, never before.
-        QSaveFile trial(path);
+        ReplacementFile trial(path);
         outputFileUsable = trial.open(QIODevice::WriteOnly);
         trial.cancelWriting();
         if (!outputFileUsable) {

@@ -2,8 +2,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
+#include "replacementfile.h"
 #include "ui_commandsoutputdialog.h"
 
 CommandsOutputDialog::CommandsOutputDialog(const QString &text, const QByteArray &rawBytes, QWidget *parent)
@@ -33,11 +33,8 @@ void CommandsOutputDialog::on_savePB_clicked()
         return;
 
     const bool raw = !rawBytes.isEmpty();
-    QSaveFile file(fileName);
-    // Unbuffered, a short write (a full disk) shows in write()'s result; a buffered one can be
-    // lost on the way and a cut file committed.
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (!file.open(raw ? mode : mode | QIODevice::Text)) {
+    ReplacementFile file(fileName);
+    if (!file.open(raw ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Text)) {
         showCritical(tr("Save Failed"), tr("Could not open file for writing:\n") + fileName);
         return;
     }

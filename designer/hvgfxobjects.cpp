@@ -17,6 +17,7 @@
 #include "hvobjectlistmodel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 
 std::function<void(const QString &, const QString &)> HVGfxObjects::showWarning
@@ -59,7 +60,7 @@ void HVGfxObjects::setStorageDirs(const QString &obFlash, const QString &microSD
 {
     QDir().mkpath(obFlash);
     QDir().mkpath(microSD);
-    setDriveRoots(obFlash.toLatin1().constData(), microSD.toLatin1().constData());
+    setDriveRoots(QFile::encodeName(obFlash).constData(), QFile::encodeName(microSD).constData());
 }
 
 ObjId_t HVGfxObjects::nextFreeId() const

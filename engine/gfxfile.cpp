@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <unistd.h>
 
 char gfxDriveFlashRoot[GFX_HOST_PATH_MAX];
 char gfxDriveSdRoot[GFX_HOST_PATH_MAX];
@@ -25,7 +26,7 @@ void storeRoot(char *root, const char *folder)
 
 bool folderExists(const char *root)
 {
-    return root[0] && QFileInfo(QString::fromUtf8(root)).isDir();
+    return root[0] && QFileInfo(QFile::decodeName(root)).isDir();
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -57,7 +58,7 @@ uint32_t locate(const char *modulePath, QString *root, QString *name)
     char hostPath[GFX_HOST_PATH_MAX];
     if (resolveModulePath(modulePath, hostPath, sizeof(hostPath)) != GFX_OK)
         return GFX_ERR_STORAGE;
-    *root = QString::fromUtf8(drive == GFX_DRIVE_SD ? gfxDriveSdRoot : gfxDriveFlashRoot);
+    *root = QFile::decodeName(drive == GFX_DRIVE_SD ? gfxDriveSdRoot : gfxDriveFlashRoot);
     *name = QString::fromUtf8(normalized);
     return GFX_OK;
 }
@@ -222,5 +223,28 @@ uint32_t gfxFileClose(GfxFile *handle)
         return GFX_OK;
     delete handle->file;
     delete handle;
+    return GFX_OK;
+}
+
+uint32_t gfxOpenFolderOf(const char *modulePath, int *folder, char leaf[GFX_MODULE_PATH_MAX])
+{
+    *folder = -1;
+    leaf[0] = '\0';
+    QString root, name;
+    const uint32_t status = locate(modulePath, &root, &name);
+    if (status != GFX_OK)
+        return status;
+    QByteArray last;
+    QString error;
+    *folder = openFolderInside(root, name, &last, &error);
+    if (*folder < 0)
+        return GFX_ERR_STORAGE;
+    // Bytes that are not UTF-8 come back longer, each as the three of U+FFFD.
+    if (last.size() >= qsizetype(GFX_MODULE_PATH_MAX)) {
+        ::close(*folder);
+        *folder = -1;
+        return GFX_ERR_FILE_NOT_FOUND;
+    }
+    memcpy(leaf, last.constData(), size_t(last.size()) + 1);
     return GFX_OK;
 }

@@ -4,10 +4,11 @@
    Module paths are outside input (object properties, files). They are folded to lower case
    and refused with GFX_ERR_FILE_NOT_FOUND when they name no file, are longer than a module
    path may be, or would leave their drive's folder (a ".." part, or an absolute part after
-   the drive). Folders and paths are UTF-8 throughout; host paths are as long as the host
-   allows. A drive whose root is empty (never set, or too long to store) resolves nothing, and
-   size and open fail there with GFX_ERR_STORAGE. Only regular files are sized and opened: a
-   pipe or a device in a drive folder is refused, never waited on. */
+   the drive). The folders are the file system's own bytes (QFile::encodeName), module paths
+   UTF-8; host paths are as long as the host allows. A drive whose root is empty (never set, or
+   too long to store) resolves nothing, and size and open fail there with GFX_ERR_STORAGE. Only
+   regular files are sized and opened: a pipe or a device in a drive folder is refused, never
+   waited on. */
 #ifndef GFXFILE_H
 #define GFXFILE_H
 
@@ -37,7 +38,8 @@ struct GfxFile
     uint8_t endOfFile;
 };
 
-// Host folders of drive a: and drive b:, UTF-8, NUL-terminated; empty until set.
+// Host folders of drive a: and drive b:, as the file system's bytes (QFile::encodeName),
+// NUL-terminated; empty until set.
 extern char gfxDriveFlashRoot[GFX_HOST_PATH_MAX];
 extern char gfxDriveSdRoot[GFX_HOST_PATH_MAX];
 
@@ -55,5 +57,11 @@ uint32_t gfxFileRead(GfxFile *handle, void *buffer, uint32_t count, uint32_t *do
 uint32_t gfxFileWrite(GfxFile *handle, const void *buffer, uint32_t count, uint32_t *done);
 uint32_t gfxFileSeek(GfxFile *handle, int32_t offset, int32_t relative, uint32_t *position);
 uint32_t gfxFileClose(GfxFile *handle);
+// Opens the host folder that holds a module path's file, walking down from the drive folder as
+// gfxFileOpen does, into folder (a descriptor for the *at calls, which the caller closes), with the
+// file's name in that folder in leaf: a caller renames or removes beside a file it opened there
+// even when a folder on the way has since been swapped for a link. 0, GFX_ERR_FILE_NOT_FOUND for
+// a path that names no file, or GFX_ERR_STORAGE with folder -1.
+uint32_t gfxOpenFolderOf(const char *modulePath, int *folder, char leaf[GFX_MODULE_PATH_MAX]);
 
 #endif

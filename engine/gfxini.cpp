@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 uint8_t gfxTouchReporting;
@@ -120,6 +122,14 @@ bool nextLine(Cursor *c, char *prefix, uint32_t keep, uint32_t *kept, uint32_t *
             prefix[(*kept)++] = char(byte);
     }
     return true;
+}
+
+// True when name in the folder dir is the open file fd itself, not a link or some other file.
+bool holdsFile(int dir, const char *name, int fd)
+{
+    struct stat named, opened;
+    return fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &opened) == 0
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 uint32_t put(IniStore *store, const void *bytes, uint32_t n)
@@ -339,12 +349,14 @@ uint32_t readSignedAs(IniStore *store, const char *key, int64_t min, int64_t max
 uint32_t iniOpenRead(const char *modulePath, IniStore *store)
 {
     memset(store, 0, sizeof(*store));
+    store->folder = -1;
     return gfxFileOpen(modulePath, GFX_FILE_READ, &store->file);
 }
 
 uint32_t iniOpenWrite(const char *modulePath, IniStore *store)
 {
     memset(store, 0, sizeof(*store));
+    store->folder = -1;
     char normalized[GFX_MODULE_PATH_MAX];
     uint32_t status = gfxNormalizePath(modulePath, GFX_DRIVE_FLASH, nullptr, normalized);
     if (status != GFX_OK)
@@ -352,14 +364,19 @@ uint32_t iniOpenWrite(const char *modulePath, IniStore *store)
     const size_t length = strlen(modulePath);
     if (length + 2 > GFX_MODULE_PATH_MAX)
         return GFX_ERR_FILE_NOT_FOUND;
+    status = gfxOpenFolderOf(modulePath, &store->folder, store->name);
+    if (status != GFX_OK)
+        return status;
     char temp[GFX_MODULE_PATH_MAX];
     memcpy(temp, modulePath, length);
     temp[length] = kTempSuffix;
     temp[length + 1] = '\0';
     status = gfxFileOpen(temp, GFX_FILE_CREATE, &store->file);
-    if (status != GFX_OK)
+    if (status != GFX_OK) {
+        close(store->folder);
+        store->folder = -1;
         return status;
-    memcpy(store->path, modulePath, length + 1);
+    }
     store->writing = 1;
     return GFX_OK;
 }
@@ -378,23 +395,23 @@ uint32_t iniClose(IniStore *store)
     // The host buffers writes: a full disk shows only here.
     if (status == GFX_OK && (!file->flush() || fsync(file->handle()) != 0))
         status = GFX_ERR_FILE_WRITE;
+    char temp[GFX_MODULE_PATH_MAX + 1];
+    const size_t length = strlen(store->name);
+    memcpy(temp, store->name, length);
+    temp[length] = kTempSuffix;
+    temp[length + 1] = '\0';
+    // The file was opened by a walk of its own: only when the folder holds it under the temporary
+    // name is that name ours to rename or remove.
+    const bool written = holdsFile(store->folder, temp, file->handle());
     gfxFileClose(store->file);
     store->file = nullptr;
     store->writing = 0;
-
-    char temp[GFX_MODULE_PATH_MAX + 1];
-    const size_t length = strlen(store->path);
-    memcpy(temp, store->path, length);
-    temp[length] = kTempSuffix;
-    temp[length + 1] = '\0';
-    char tempHost[GFX_HOST_PATH_MAX], host[GFX_HOST_PATH_MAX];
-    const bool resolved = resolveModulePath(temp, tempHost, sizeof(tempHost)) == GFX_OK;
-    if (status == GFX_OK
-        && (!resolved || resolveModulePath(store->path, host, sizeof(host)) != GFX_OK
-            || rename(tempHost, host) != 0))
+    if (status == GFX_OK && (!written || renameat(store->folder, temp, store->folder, store->name) != 0))
         status = GFX_ERR_FILE_WRITE;
-    if (status != GFX_OK && resolved)
-        remove(tempHost);
+    if (status != GFX_OK && written)
+        unlinkat(store->folder, temp, 0);
+    close(store->folder);
+    store->folder = -1;
     return status;
 }
 

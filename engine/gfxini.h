@@ -6,7 +6,9 @@
    only inside its own section. Numbers are written whole; a number read back must convert
    completely and fit the asked type, else the reader says 1. A file being written goes to a
    sibling named after it with a '~' appended, which replaces the file only at iniClose and
-   only when every byte reached the disk: a failed write leaves the earlier file as it was. */
+   only when every byte reached the disk: a failed write leaves the earlier file as it was. The
+   close renames and removes in the folder that iniOpenWrite found, through no link: a folder
+   swapped for a link meanwhile does not send it elsewhere. */
 #ifndef GFXINI_H
 #define GFXINI_H
 
@@ -26,7 +28,8 @@ struct IniStore
     uint32_t sectionStart;           // file position of the current section's first line
     uint8_t writing;
     uint32_t writeStatus;            // first failed write since iniOpenWrite; 0 while none
-    char path[GFX_MODULE_PATH_MAX];  // the file that a finished write replaces
+    int folder;                      // while writing, the host folder holding the file; else -1
+    char name[GFX_MODULE_PATH_MAX];  // the file's name in folder, which a finished write replaces
 };
 
 uint32_t iniOpenRead(const char *modulePath, IniStore *store);

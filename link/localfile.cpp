@@ -179,6 +179,23 @@ bool openRegularFileInside(QFile *file, const QString &folder, const QString &re
     return opened;
 }
 
+bool writeWhole(int fd, const char *data, qint64 size, QString *error)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size_t(size));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // A regular file that takes no byte and names no error has no room left.
+            *error = qt_error_string(put < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
 bool sameFileContents(const QString &first, const QString &second)
 {
     QFile a, b;
@@ -221,4 +238,11 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
         return false;
     }
     return true;
+}
+
+int openFolderInside(const QString &folder, const QString &relative, QByteArray *leaf, QString *error)
+{
+    if (holdsNul(folder, error) || holdsNul(relative, error))
+        return -1;
+    return openFolderHolding(folder, relative, leaf, error);
 }

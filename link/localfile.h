@@ -37,6 +37,11 @@ bool openRegularFileForWriting(QFile *file, const QString &path, QString *error,
 bool openRegularFileInside(QFile *file, const QString &folder, const QString &relative, QString *error,
                            QIODevice::OpenMode mode);
 
+// Writes all of data to the open file fd. A write the disk cuts short is continued, so that its
+// cause comes back in error as the system's own reason ("No space left on device", "File too
+// large").
+bool writeWhole(int fd, const char *data, qint64 size, QString *error);
+
 // True when both paths are regular files holding the same bytes.
 bool sameFileContents(const QString &first, const QString &second);
 
@@ -47,5 +52,11 @@ bool sameFileContents(const QString &first, const QString &second);
 // that is the destination itself loses nothing. A failed copy leaves destination as it was (the
 // file, the link or nothing), removes its temporary file and gives the system's reason.
 bool copyRegularFile(const QString &source, const QString &destination, QString *error);
+
+// Opens the folder that holds the last part of relative, a path inside folder, walking down as
+// openRegularFileInside does (no part followed when it is a link, a ".." part refused), and gives
+// its descriptor (O_PATH, for the *at calls), or -1 with error saying why. The last part goes to
+// leaf. The caller closes the descriptor.
+int openFolderInside(const QString &folder, const QString &relative, QByteArray *leaf, QString *error);
 
 #endif

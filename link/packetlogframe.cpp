@@ -6,9 +6,13 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
+#include <cerrno>
 #include <chrono>
 #include <limits>
 
+#include <unistd.h>
+
+#include "localfile.h"
 #include "packetclock.h"
 #include "packetlogformat.h"
 #include "packetlogitem.h"
@@ -28,8 +32,8 @@ constexpr int DataColumn = PacketLogItem::DataColumn;
 // would otherwise spend waiting.
 constexpr int RepaintIntervalMs = 100;
 
-// A wall clock that runs ahead of a log's anchor by more than this has been set forward or the
-// machine has slept; the two clocks otherwise keep within microseconds of each other.
+// A wall clock that parts from the packet clock by more than this has been set forward or back,
+// or the machine has slept; the two clocks otherwise keep within microseconds of each other.
 constexpr qint64 WallClockStepNs = 10 * 1000 * 1000;
 
 // Readings taken of the two clocks to set them against each other; the tightest one counts.
@@ -110,6 +114,7 @@ PacketLogFrame::PacketLogFrame(QWidget *parent, Edition edition)
     };
 
     previousReading = 0;
+    wallOffsetNs = wallClockOffsetNs(wallClockNs);
     clearLog();
 }
 
@@ -134,10 +139,6 @@ void PacketLogFrame::clearLog()
     clearedNs = packetClockNs();
     previousReading = 0;
     packetSinceClear = false;
-    // The emptied table may take a wall clock that was set back; a file that goes on across the
-    // clear may not.
-    if (!logFile.isOpen())
-        wallOffsetNs = wallClockOffsetNs(wallClockNs);
 }
 
 void PacketLogFrame::logPacket(bool incoming, hvPacket_t *packet)
@@ -176,10 +177,11 @@ bool PacketLogFrame::rowWanted(bool incoming, uint8_t code) const
 
 void PacketLogFrame::followWallClock()
 {
-    if (wallClockNs() - packetClockNs() - wallOffsetNs <= WallClockStepNs)
+    if (qAbs(wallClockNs() - packetClockNs() - wallOffsetNs) <= WallClockStepNs)
         return;
+    // The quick reading may have lost its core between the two clocks; a careful one decides.
     const qint64 offset = wallClockOffsetNs(wallClockNs);
-    if (offset - wallOffsetNs > WallClockStepNs)
+    if (qAbs(offset - wallOffsetNs) > WallClockStepNs)
         wallOffsetNs = offset;
 }
 
@@ -309,10 +311,12 @@ void PacketLogFrame::writeLogLine(bool incoming, const hvPacket_t *packet, bool 
     QByteArray bytes = packetFileLine(timeOfDayText(timeOfDayMs), incoming, sendError, packet, format);
     if (headerPending)
         bytes.prepend(packetFileHeader(format));
-    // A line that did not reach the file is reported once and file logging ends; the table
-    // keeps going.
-    if (logFile.write(bytes) != bytes.size() || !logFile.flush()) {
-        reportFileError();
+    // Each line goes to the file whole, past the file's own buffer, so that a write the disk
+    // cuts short names its reason. It is reported once and file logging ends; the table keeps
+    // going.
+    QString reason;
+    if (!writeWhole(logFile.handle(), bytes.constData(), bytes.size(), &reason)) {
+        reportFileError(reason);
         return;
     }
     headerPending = false;
@@ -327,10 +331,13 @@ void PacketLogFrame::setFileLogOff()
     ui->fileLogSelectPB->setEnabled(true);
 }
 
-void PacketLogFrame::reportFileError()
+void PacketLogFrame::reportFileError(const QString &reason)
 {
     setFileLogOff();
-    showInformation(tr("Error, could not write to specified file."));
+    QString text = tr("Error, could not write to specified file.");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    showInformation(text);
 }
 
 void PacketLogFrame::on_fileLogEnableCB_clicked(bool checked)
@@ -341,20 +348,19 @@ void PacketLogFrame::on_fileLogEnableCB_clicked(bool checked)
         return;
     }
     const QString name = ui->fileNameLE->text();
-    if (!name.isEmpty()) {
-        logFile.setFileName(name);
-        if (logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
-            && logFile.isWritable()) {
-            // Appending starts at the end: only a new or empty file gets the header. A pipe or
-            // device has no position and gets it once.
-            headerPending = logFile.pos() == 0;
-            ui->dataFormatCB->setEnabled(false);
-            ui->fileNameLE->setEnabled(false);
-            ui->fileLogSelectPB->setEnabled(false);
-            return;
-        }
+    QString reason;
+    // Only a regular file, opened without waiting: a pipe that nobody reads (or some devices)
+    // would otherwise hold the window for ever.
+    if (!name.isEmpty()
+        && openRegularFileForWriting(&logFile, name, &reason, QIODevice::Append | QIODevice::Text)) {
+        // Appending starts at the end: only a new or empty file gets the header.
+        headerPending = logFile.pos() == 0;
+        ui->dataFormatCB->setEnabled(false);
+        ui->fileNameLE->setEnabled(false);
+        ui->fileLogSelectPB->setEnabled(false);
+        return;
     }
-    reportFileError();
+    reportFileError(reason);
 }
 
 void PacketLogFrame::on_fileLogSelectPB_clicked()

@@ -70,12 +70,14 @@ private:
     // The clock difference to the packet before: nanoseconds, whole milliseconds in the
     // designer's edition.
     qint64 sinceLast(qint64 clockNs);
-    // Raises the wall clock's offset when the wall clock has run ahead of it.
+    // Takes the wall clock's offset anew when the wall clock has moved away from it.
     void followWallClock();
     void beginRow();
     void finishRow();
     void setFileLogOff();
-    void reportFileError();
+    // The information box for a file that cannot be written, with the system's reason when
+    // there is one.
+    void reportFileError(const QString &reason = QString());
 
     Ui::PacketLogFrame *ui;
     Edition edition;
@@ -83,8 +85,8 @@ private:
     qint64 clearedNs = 0;
     // The wall clock minus the packet clock, in nanoseconds: every time of day is the packet's
     // reading plus this one offset, so rows whose packets came later never show earlier times.
-    // Taken at a clear that no file log goes on across, raised when the wall clock is set
-    // forward or the machine has slept, never lowered in between.
+    // Taken anew, for the table and the file alike, when the wall clock is set forward or back
+    // or the machine has slept.
     qint64 wallOffsetNs = 0;
     QFile logFile;
     qint64 previousReading = 0;

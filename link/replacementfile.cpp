@@ -1,5 +1,7 @@
 #include "replacementfile.h"
 
+#include "localfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -67,26 +69,6 @@ bool readAccessList(const QByteArray &path, QByteArray *list, int *error)
     return true;
 }
 
-// Writes all of data to fd; a short write is continued, so that a full disk shows as the
-// system's own error (left in errno).
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size_t(size));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            // A regular file that takes no byte and names no error has no room left.
-            if (put == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += put;
-        size -= put;
-    }
-    return true;
-}
-
 } // namespace
 
 ReplacementFile::ReplacementFile(const QString &destination, QObject *parent)
@@ -123,8 +105,11 @@ bool ReplacementFile::open(OpenMode mode)
     // A file at the name is replaced only where the user may write it, and who may use it carries
     // over; anything else there (a link, a pipe) is a name only.
     struct stat existing = {};
-    const bool replacesFile = ::fstatat(dir, leaf.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
-                              && S_ISREG(existing.st_mode);
+    const bool somethingThere = ::fstatat(dir, leaf.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    // A folder is never replaced by a file; its rename would fail only after all the writing.
+    if (somethingThere && S_ISDIR(existing.st_mode))
+        return fail(EISDIR);
+    const bool replacesFile = somethingThere && S_ISREG(existing.st_mode);
     if (replacesFile && !mayWrite(dir, leaf.constData(), existing)) {
         setErrorString(QStringLiteral("Existing file %1 is not writable").arg(m_destination));
         return false;
@@ -206,8 +191,10 @@ qint64 ReplacementFile::writeData(const char *data, qint64 size)
 {
     if (m_failed || m_fd < 0)
         return -1;
-    if (!writeAll(m_fd, data, size)) {
-        fail(errno);
+    QString error;
+    if (!writeWhole(m_fd, data, size, &error)) {
+        m_failed = true;
+        setErrorString(error);
         return -1;
     }
     return size;

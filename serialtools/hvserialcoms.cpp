@@ -1,7 +1,11 @@
 #include "hvserialcoms.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMutexLocker>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,6 +13,39 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace {
+
+// The lock file that QSerialPort takes for the same device, so that the programs built on it and
+// these hold a port alone between them: "LCK.." and the device's path without "/dev/", each '/'
+// as '_', in the first of these folders that can be read and either holds that lock already or
+// takes new files. Empty when none does.
+QString portLockFilePath(const QString &portName)
+{
+    QString fileName = portName.startsWith(QLatin1String("/dev/")) ? portName.mid(5) : portName;
+    fileName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    fileName.prepend(QLatin1String("/LCK.."));
+    const QString folders[] = {
+        QStringLiteral("/var/lock"),
+        QStringLiteral("/etc/locks"),
+        QStringLiteral("/var/spool/locks"),
+        QStringLiteral("/var/spool/uucp"),
+        QStringLiteral("/tmp"),
+        QStringLiteral("/var/tmp"),
+        QStringLiteral("/var/lock/lockdev"),
+        QStringLiteral("/run/lock"),
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation),
+    };
+    for (const QString &folder : folders) {
+        const QString path = folder + fileName;
+        const QFileInfo info(folder);
+        if (info.isReadable() && (QFile::exists(path) || info.isWritable()))
+            return path;
+    }
+    return QString();
+}
+
+} // namespace
 
 hvSerialComs::hvSerialComs(QObject *parent, const QString &portName, int baudRate, Edition edition)
     : QObject(parent)
@@ -56,6 +93,19 @@ bool hvSerialComs::openPort(const QString &name, int rate)
         return false;
     }
 
+    // The lock file keeps out every program that takes it, the privileged ones too, which the
+    // terminal's exclusive mode lets through; the lock of a process that is gone is taken over.
+    const QString lockPath = portLockFilePath(portName);
+    if (lockPath.isEmpty()) {
+        lastError = OpenFailed;
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    if (!lock->tryLock()) {
+        lastError = OpenFailed;
+        return false;
+    }
+
     // O_NOCTTY: a module's port must never become this process's controlling terminal.
     // O_NONBLOCK: a device that stops taking bytes must not hold a write for ever.
     const int flags = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
@@ -79,13 +129,17 @@ bool hvSerialComs::openPort(const QString &name, int rate)
     tio.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
     tio.c_lflag &= ~tcflag_t(ISIG | ICANON | ECHO | FLUSHO | PENDIN | IEXTEN);
     tio.c_lflag |= NOFLSH;
-    if (cfsetospeed(&tio, speed) != 0 || cfsetispeed(&tio, speed) != 0 || tcsetattr(descriptor, TCSANOW, &tio) != 0) {
+    // TIOCEXCL: no further open of the device while this one lasts, from programs that take no
+    // lock file as well.
+    if (cfsetospeed(&tio, speed) != 0 || cfsetispeed(&tio, speed) != 0 || tcsetattr(descriptor, TCSANOW, &tio) != 0
+        || ioctl(descriptor, TIOCEXCL) != 0) {
         ::close(descriptor);
         lastError = ConfigureFailed;
         return false;
     }
 
     fd = descriptor;
+    portLock = std::move(lock);
     lastError = Success;
     portOpen = true;
     return true;
@@ -100,7 +154,10 @@ bool hvSerialComs::closePort()
     if (!portOpen)
         return false;
     portOpen = false;
+    // The exclusive mode belongs to the device and would outlast this descriptor.
+    ioctl(fd, TIOCNXCL);
     ::close(fd);
+    portLock.reset();
     return true;
 }
 

@@ -4,7 +4,8 @@
    control, and moves bytes without any framing. The descriptor is non-blocking: reads never
    wait, writes wait for room only while the device keeps taking bytes (ShortWrite once it has
    taken none for WriteStallMs), and a device that hangs up or reports an error is told apart
-   from one that is merely quiet (DeviceLost). */
+   from one that is merely quiet (DeviceLost). An open port is held alone: by the lock file that
+   QSerialPort takes for the same device and by the terminal's exclusive mode. */
 #ifndef HVSERIALCOMS_H
 #define HVSERIALCOMS_H
 
@@ -14,6 +15,9 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
+
+class QLockFile;
 
 class hvSerialComs : public QObject
 {
@@ -75,6 +79,8 @@ private:
     QMutex writeMutex;
     QMutex readMutex;
     const Edition edition;
+    // Held while the port is open.
+    std::unique_ptr<QLockFile> portLock;
 };
 
 #endif

@@ -2,11 +2,12 @@
 
 #include <QIODevice>
 #include <QRawFont>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "replacementfile.h"
 
 namespace glyphsmith {
 
@@ -158,7 +159,7 @@ bool writeFontFile(QIODevice *out, const FontSettings &s, const GlyphSlot *glyph
 bool saveFontFile(const QString &path, const FontSettings &settings, const GlyphSlot *glyphSlots,
                   QString *error)
 {
-    QSaveFile file(path);
+    ReplacementFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("Could not create the specified file for writing.");
         return false;

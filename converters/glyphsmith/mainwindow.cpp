@@ -13,6 +13,7 @@
 
 #include "glyphsmith/charbox.h"
 #include "glyphsmith/tablecell.h"
+#include "localfile.h"
 
 namespace glyphsmith {
 
@@ -174,9 +175,12 @@ void MainWindow::loadFromFile()
     const QString path = askOpenFileName(tr("Load Font File"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(tr("Could not open the specified file for reading."));
+    // Only a regular file, opened without waiting: a pipe that nobody writes to would otherwise
+    // hold the window for ever.
+    QFile file;
+    QString reason;
+    if (!openRegularFile(&file, path, &reason)) {
+        showError(tr("Could not open the specified file for reading.") + QLatin1Char(' ') + reason);
         return;
     }
     if (uint64_t(file.size()) > HVF_MAX_FILE_SIZE) {

@@ -14,19 +14,18 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "floodgate/testlog.h"
+#include "replacementfile.h"
 
 namespace floodgate {
 
@@ -234,6 +233,8 @@ void MainWindow::buildUi()
 
 void MainWindow::onRefreshPorts()
 {
+    if (!worker)
+        return;
     qDebug() << "onRefreshPorts: Requesting port list from worker...";
     statusBar()->showMessage(tr("Scanning for ports..."));
     QMetaObject::invokeMethod(worker, "refreshPorts", Qt::QueuedConnection);
@@ -259,6 +260,8 @@ void MainWindow::onPortsEnumerated(const QList<portInfo> &ports)
 
 void MainWindow::onConnectClicked()
 {
+    if (!worker)
+        return;
     if (connected) {
         QMetaObject::invokeMethod(worker, "disconnectPort", Qt::QueuedConnection);
         return;
@@ -286,6 +289,8 @@ void MainWindow::onConnectionChanged(bool isConnected)
 
 void MainWindow::onStartTest()
 {
+    if (!worker)
+        return;
     if (minSizeSpin->value() > maxSizeSpin->value()) {
         showMessage(QMessageBox::Warning, tr("Invalid Configuration"), tr("Min data size cannot be greater than max data size."));
         return;
@@ -301,10 +306,8 @@ void MainWindow::onStartTest()
     csvFile = new QFile;
     if (createTestLog(csvFile, QDir::currentPath(), QDateTime::currentDateTime())) {
         csvName = csvFile->fileName();
-        csvStream = new QTextStream(csvFile);
-        *csvStream << TestLogHeader << '\n';
-        csvStream->flush();
         statusBar()->showMessage(tr("Logging to: ") + csvName);
+        writeCsvLog({QByteArray(TestLogHeader)});
     } else {
         appendLogLine(QStringLiteral("WARNING"), tr("Could not create the CSV test log: %1").arg(csvFile->errorString()));
         delete csvFile;
@@ -334,6 +337,8 @@ void MainWindow::setTestUiRunning(bool running)
 
 void MainWindow::onStopTest()
 {
+    if (!worker)
+        return;
     QMetaObject::invokeMethod(worker, "stopTest", Qt::QueuedConnection);
     updateTimer->stop();
 }
@@ -349,10 +354,19 @@ void MainWindow::onTestCompleted()
     closeCsvLog();
 }
 
+void MainWindow::writeCsvLog(const QList<QByteArray> &rows)
+{
+    QString error;
+    if (!csvFile || appendTestLogRows(csvFile, rows, &error))
+        return;
+    closeCsvLog();
+    if (statusBar()->currentMessage() == tr("Logging to: ") + csvName)
+        statusBar()->clearMessage();
+    appendLogLine(QStringLiteral("WARNING"), tr("The CSV test log can no longer be written: %1").arg(error));
+}
+
 void MainWindow::closeCsvLog()
 {
-    delete csvStream;
-    csvStream = nullptr;
     if (csvFile)
         csvFile->close();
     delete csvFile;
@@ -410,17 +424,14 @@ void MainWindow::onLogLines(const QList<LogLine> &lines)
         else
             showLogLines();
     }
-    if (csvStream) {
-        QString rows;
-        for (const LogLine &line : lines) {
-            rows += testLogRow(csvTime.text(line.time), line);
-            rows += QLatin1Char('\n');
-        }
-        *csvStream << rows;
-        csvStream->flush();
+    if (csvFile) {
+        QList<QByteArray> rows;
+        rows.reserve(lines.size());
+        for (const LogLine &line : lines)
+            rows << testLogRow(csvTime.text(line.time), line).toUtf8();
+        writeCsvLog(rows);
     }
-    // Once the thread has ended (the window closing) the worker is gone.
-    if (workerThread->isRunning())
+    if (worker)
         QMetaObject::invokeMethod(worker, "logLinesTaken", Qt::QueuedConnection);
 }
 
@@ -502,13 +513,11 @@ void MainWindow::onSaveLog()
     if (name.isEmpty())
         return;
     showLogLines();
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(logView->toPlainText().toUtf8());
-        if (file.commit()) {
-            statusBar()->showMessage(tr("Log saved to: ") + name, 3000);
-            return;
-        }
+    const QByteArray text = logView->toPlainText().toUtf8();
+    ReplacementFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text) == text.size() && file.commit()) {
+        statusBar()->showMessage(tr("Log saved to: ") + name, 3000);
+        return;
     }
     showMessage(QMessageBox::Warning, tr("Save Failed"), tr("Could not save log file: ") + file.errorString());
 }
@@ -530,6 +539,8 @@ void MainWindow::shutdownWorker()
     QMetaObject::invokeMethod(worker, "cleanup", Qt::QueuedConnection);
     workerThread->quit();
     workerThread->wait();
+    // The thread's end deleted the worker; a window kept open may still be clicked or timed.
+    worker = nullptr;
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     updateTimer->stop();
     closeCsvLog();

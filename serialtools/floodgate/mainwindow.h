@@ -16,7 +16,6 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTextEdit;
-class QTextStream;
 class QThread;
 class QTimer;
 
@@ -67,17 +66,19 @@ private:
     void showLogLines();
     void setTestUiRunning(bool running);
     void showStatistics(const TestStats &stats);
+    // Rows for the CSV log; the first that it cannot take closes it, said in the log view.
+    void writeCsvLog(const QList<QByteArray> &rows);
     void closeCsvLog();
     void shutdownWorker();
 
     QThread *workerThread;
+    // Null once the window's closing has ended the thread and, with it, the worker.
     SurgeTestWorker *worker;
     bool connected = false;
     bool testRunning = false;
     TestStats lastStats;
     QTimer *updateTimer = nullptr;
     QFile *csvFile = nullptr;
-    QTextStream *csvStream = nullptr;
     QString csvName;
     LogTime csvTime;
     LogTime viewTime;

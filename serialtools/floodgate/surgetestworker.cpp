@@ -164,6 +164,8 @@ void SurgeTestWorker::startTest(const TestConfig &newConfig)
     pendingPackets.clear();
     nextSequence = 0;
     testClock.start();
+    heldBackMs = 0;
+    holdingSince = -1;
     logMessage(QStringLiteral("INFO"), QStringLiteral("Test started"));
 
     sendTimer = new QTimer(this);
@@ -250,6 +252,7 @@ bool SurgeTestWorker::sendPing()
     pending.sequence = sequence;
     pending.data = QByteArray(reinterpret_cast<const char *>(packet.data), length);
     pending.sentAt = testClock.elapsed();
+    pending.heldBackAtSend = heldBackTime(pending.sentAt);
     pendingPackets.insert(sequence, pending);
     ++stats.packetsSent;
     if (!thinnedOut(sequence))
@@ -259,13 +262,27 @@ bool SurgeTestWorker::sendPing()
 }
 
 // Packets left in the port wait for the next poll, as do all of them while the receiver is
-// behind with the log.
+// behind with the log: the worker holds back its reading from that poll to the next that reads.
 void SurgeTestWorker::pollForPackets()
 {
-    if (!connected || !roomForLines())
+    if (!connected)
         return;
+    if (!roomForLines()) {
+        if (holdingSince < 0)
+            holdingSince = testClock.elapsed();
+        return;
+    }
+    if (holdingSince >= 0) {
+        heldBackMs += testClock.elapsed() - holdingSince;
+        holdingSince = -1;
+    }
     if (!takeReplies())
         connectionLost();
+}
+
+qint64 SurgeTestWorker::heldBackTime(qint64 now) const
+{
+    return heldBackMs + (holdingSince < 0 ? 0 : now - holdingSince);
 }
 
 // Handles the packets waiting, up to a poll's worth; false when the port hung up or failed.
@@ -357,8 +374,10 @@ void SurgeTestWorker::checkTimeouts()
     if (!testRunning || !connected)
         return;
     const qint64 now = testClock.elapsed();
+    const qint64 heldBack = heldBackTime(now);
     for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-        if (now - it->sentAt <= config.timeoutMs) {
+        // A reply cannot be read while the worker holds back its reading: that time is not waited.
+        if (now - it->sentAt - (heldBack - it->heldBackAtSend) <= config.timeoutMs) {
             ++it;
             continue;
         }

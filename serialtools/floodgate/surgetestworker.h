@@ -9,10 +9,12 @@
    meanwhile wait for the receiver to say it has taken the batch (logLinesTaken), and go
    together then. While the waiting lines are many and the batches out are at their limit, no
    packet is read, so a module that floods the line with reports can neither hold the thread
-   nor fill the memory: every line still goes out, in order. The wait for the last replies of a
-   stopped test cannot hear the receiver (its answers queue behind the wait, and a closing
-   window waits for this thread), so there the batches go out unanswered up to a higher limit,
-   which bounds that wait's lines in turn; the wait ends early when it reaches it. */
+   nor fill the memory: every line still goes out, in order. Replies wait unread meanwhile, so
+   the time the worker holds back its reading counts toward no ping's time-out (the pending
+   pings stay capped all the same). The wait for the last replies of a stopped test cannot hear
+   the receiver (its answers queue behind the wait, and a closing window waits for this
+   thread), so there the batches go out unanswered up to a higher limit, which bounds that
+   wait's lines in turn; the wait ends early when it reaches it. */
 #ifndef SURGETESTWORKER_H
 #define SURGETESTWORKER_H
 
@@ -57,6 +59,7 @@ struct PendingPacket
     quint64 sequence = 0;
     QByteArray data;
     qint64 sentAt = 0; // ms on the test's monotonic clock, so a clock change cannot skew latencies
+    qint64 heldBackAtSend = 0; // the worker's held-back time (heldBackTime) when it was sent, ms
 };
 
 // One log line, stamped when it was made. A sequence, size or latency below 0 is not known.
@@ -141,6 +144,8 @@ private:
     void connectionLost();
     void sendingStalled();
     bool portLost() const;
+    // The time of the test, up to now, in which the worker held back its reading, ms.
+    qint64 heldBackTime(qint64 now) const;
 
     hvSerialComs *port;
     hvPacketComs *packets;
@@ -163,6 +168,9 @@ private:
     // rate matches the configured one whatever the timer's granularity.
     qint64 paceStartNs = 0;
     quint64 paceBase = 0;
+    // Held-back time of the holds that ended, and when the one going on began (-1: none).
+    qint64 heldBackMs = 0;
+    qint64 holdingSince = -1;
 
     QList<LogLine> waitingLines;
     int batchesOut = 0;

@@ -14,11 +14,13 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
 #include "consoleconnect.h"
 #include "filedownloaddialog.h"
+#include "filesizelimit.h"
 #include "filesenddialog.h"
 #include "filetransferthread.h"
 #include "mainwindow.h"
@@ -566,6 +568,7 @@ enum Cause
     LongFile,
     LongName,
     LocalFileGone,
+    LocalDiskFull,
     LocalFileNowPipe,
     LocalReadError,
     FileGrows,
@@ -592,6 +595,8 @@ void TestFileTransfer::downloadFailures_data()
     QTest::newRow("file longer than announced") << int(LongFile) << countWrong << true;
     QTest::newRow("name over 120 bytes") << int(LongName) << NameTooLong << false;
     QTest::newRow("destination folder gone") << int(LocalFileGone) << "Error...|Could not open specified file" << true;
+    QTest::newRow("local disk takes part of the file")
+        << int(LocalDiskFull) << "Error...|Could not write specified file: File too large" << true;
 }
 
 void TestFileTransfer::downloadFailures()
@@ -603,7 +608,8 @@ void TestFileTransfer::downloadFailures()
     Console console(Model071);
     QVERIFY(console.connect());
     SimFileStore &store = console.module.fileStore();
-    QVERIFY(console.putModuleFile(QStringLiteral("a:\\data.bin"), pattern(500)));
+    // A disk that takes only part of the file is met by a file of its own size.
+    QVERIFY(console.putModuleFile(QStringLiteral("a:\\data.bin"), pattern(cause == LocalDiskFull ? 10000 : 500)));
     const QString folder = console.localPath(QStringLiteral("out"));
     const QString destination = folder + QStringLiteral("/out.bin");
     QVERIFY(writeFile(destination, "earlier content"));
@@ -644,7 +650,15 @@ void TestFileTransfer::downloadFailures()
         break;
     }
     console.module.clearReceived();
-    QVERIFY(runTransfer(dialog, "downloadPB"));
+    {
+        // Only the download's own file meets the limit: nothing else in the process writes meanwhile.
+        std::optional<FileSizeLimit> limit;
+        if (cause == LocalDiskFull) {
+            limit.emplace(4096);
+            QVERIFY(limit->isSet());
+        }
+        QVERIFY(runTransfer(dialog, "downloadPB"));
+    }
     QVERIFY(console.settle());
 
     QCOMPARE(console.warnings, QStringList { warning });

@@ -6,41 +6,15 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "aboutdialog.h"
 #include "commandsoutputdialog.h"
 #include "datalocationform.h"
 #include "designertestfiles.h"
+#include "filesizelimit.h"
 #include "pngdump.h"
 #include "uploadconfirmdialog.h"
 
 namespace {
-
-// Files written by this process may grow to `bytes` at most while it lives; a longer write
-// fails (with SIGXFSZ ignored) as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved;
-    void (*previousHandler)(int);
-};
 
 struct Box
 {
@@ -114,11 +88,12 @@ private slots:
         dialog.askSaveFileName = [&] { return path; };
         {
             FileSizeLimit limit(100);
+            QVERIFY(limit.isSet());
             QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("savePB")), Qt::LeftButton);
         }
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, QStringLiteral("Save Failed"));
-        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Could not write file:\n") + path), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].text, QStringLiteral("Could not write file:\n") + path + QStringLiteral("\n\nFile too large"));
         QCOMPARE(readFile(path), QByteArray("earlier"));
         QCOMPARE(QDir(workDir.path()).entryList({ QStringLiteral("earlier.bin*") }, QDir::Files | QDir::Hidden).size(), 1);
 

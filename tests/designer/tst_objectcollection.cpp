@@ -81,6 +81,8 @@ private slots:
     void cloneKeepsTheSelectionOnTheSource();
     void cloneEveryType();
     void cloneOfAVideoShowsItsVideo();
+    void dataFoldersBeyondAscii_data();
+    void dataFoldersBeyondAscii();
     void styleTableEditsTheDefaults();
     void deleteSelected();
     void idsUpToTheLimit();
@@ -276,6 +278,51 @@ void TestObjectCollection::cloneOfAVideoShowsItsVideo()
     QVERIFY(copy->state.file && copy->state.file != source->state.file);
     delete m_objects;
     m_objects = nullptr;
+}
+
+void TestObjectCollection::dataFoldersBeyondAscii_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("ascii") << QStringLiteral("data");
+    QTest::newRow("latin") << QStringLiteral("M\u00fcller");
+    QTest::newRow("cyrillic") << QStringLiteral("\u0434\u0430\u043d\u043d\u044b\u0435");
+    QTest::newRow("beyond the basic plane") << QStringLiteral("clips \U0001F3AC");
+}
+
+// The folders the user names are the ones the engine reads from, on either drive.
+void TestObjectCollection::dataFoldersBeyondAscii()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString flash = dir.filePath(folder + QStringLiteral("/obflash"));
+    const QString sd = dir.filePath(folder + QStringLiteral("/microsd"));
+    m_objects->setStorageDirs(flash, sd);
+    QVERIFY(QFileInfo(flash).isDir());
+    QVERIFY(QFileInfo(sd).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{folder});
+
+    const QList<std::pair<QString, QByteArray>> files {
+        {flash + QStringLiteral("/one.bin"), QByteArray("on the flash drive")},
+        {sd + QStringLiteral("/two.bin"), QByteArray("on the card")},
+    };
+    for (const auto &[path, bytes] : files) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    const char *modulePaths[] = {"a:/one.bin", "b:/two.bin"};
+    for (int i = 0; i < 2; ++i) {
+        uint32_t size = 0;
+        QCOMPARE(gfxFileSize(modulePaths[i], &size), uint32_t(GFX_OK));
+        QCOMPARE(qsizetype(size), files[i].second.size());
+        GfxFile *file = nullptr;
+        QCOMPARE(gfxFileOpen(modulePaths[i], GFX_FILE_READ, &file), uint32_t(GFX_OK));
+        QByteArray read(64, '\0');
+        uint32_t done = 0;
+        QCOMPARE(gfxFileRead(file, read.data(), uint32_t(read.size()), &done), uint32_t(GFX_OK));
+        gfxFileClose(file);
+        QCOMPARE(read.left(qsizetype(done)), files[i].second);
+    }
 }
 
 void TestObjectCollection::styleTableEditsTheDefaults()

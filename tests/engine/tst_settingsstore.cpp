@@ -1,5 +1,6 @@
 #include "gfxfile.h"
 #include "gfxini.h"
+#include "filesizelimit.h"
 #include "gfxobject.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <sys/resource.h>
 
 namespace {
@@ -43,6 +45,9 @@ private slots:
     void sectionsAndKeys();
     void names();
     void failedWriteKeepsTheEarlierFile();
+    void folderSwappedForALinkBeforeClose_data();
+    void folderSwappedForALinkBeforeClose();
+    void temporarySwappedForALinkBeforeClose();
     void touchSettings();
     void closedStore();
 
@@ -445,6 +450,91 @@ void TestSettingsStore::failedWriteKeepsTheEarlierFile()
     const QStringList files = QDir(QString::fromUtf8(m_flash)).entryList(QDir::Files);
     for (const QString &name : files)
         QVERIFY2(!name.startsWith(QLatin1String("qqq")) && !name.endsWith(QLatin1Char('~')), qPrintable(name));
+}
+
+void TestSettingsStore::folderSwappedForALinkBeforeClose_data()
+{
+    QTest::addColumn<bool>("writeFails");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("write fails") << true;
+}
+
+// The folder the write began in is the one the close renames and removes in, even when its name
+// now leads, through a link, to a folder outside the drive.
+void TestSettingsStore::folderSwappedForALinkBeforeClose()
+{
+    QFETCH(bool, writeFails);
+    // Each row has folders of its own: the drive folder outlives the row.
+    const QString folder = QStringLiteral("swapped%1").arg(int(writeFails));
+    const QString sub = QString::fromUtf8(m_flash) + QLatin1Char('/') + folder;
+    const QString moved = sub + QStringLiteral(".moved");
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString other = outside.path();
+    QVERIFY(QDir().mkpath(sub));
+    const QByteArray earlier("[touch]\ntouchreporting=1\n");
+    const QByteArray otherSettings("[touch]\ntouchreporting=7\n");
+    const QByteArray otherTemp("[touch]\ntouchreporting=9\n");
+    QVERIFY(writeHost(qPrintable(folder + QStringLiteral("/s.ini")), earlier));
+    for (const auto &[name, bytes] : {std::pair{"/s.ini", otherSettings}, std::pair{"/s.ini~", otherTemp}}) {
+        QFile file(other + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+
+    IniStore store;
+    QCOMPARE(iniOpenWrite(qPrintable(QStringLiteral("a:/%1/s.ini").arg(folder)), &store), uint32_t(GFX_OK));
+    QVERIFY(QDir().rename(sub, moved));
+    QVERIFY(QFile::link(other, sub));
+    gfxTouchReporting = 5;
+    QCOMPARE(gfxSaveTouchSettings(&store), uint32_t(GFX_OK));
+    // The written bytes reach the disk at the close: a file size limit there fails the write.
+    uint32_t closed = GFX_OK;
+    if (writeFails) {
+        FileSizeLimit limit(8);
+        QVERIFY(limit.isSet());
+        closed = iniClose(&store);
+    } else {
+        closed = iniClose(&store);
+    }
+
+    QCOMPARE(closed, writeFails ? uint32_t(GFX_ERR_FILE_WRITE) : uint32_t(GFX_OK));
+    QFile otherFile(other + QStringLiteral("/s.ini"));
+    QVERIFY(otherFile.open(QIODevice::ReadOnly));
+    QCOMPARE(otherFile.readAll(), otherSettings);
+    QFile otherTempFile(other + QStringLiteral("/s.ini~"));
+    QVERIFY(otherTempFile.open(QIODevice::ReadOnly));
+    QCOMPARE(otherTempFile.readAll(), otherTemp);
+    QCOMPARE(QDir(other).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(hostFile(qPrintable(folder + QStringLiteral(".moved/s.ini"))),
+             writeFails ? earlier : QByteArray("[touch]\ntouchreporting=5\n"));
+    QVERIFY(!QFile::exists(moved + QStringLiteral("/s.ini~")));
+}
+
+// Only the file the store wrote takes the settings file's name, never a link put in its place.
+void TestSettingsStore::temporarySwappedForALinkBeforeClose()
+{
+    const QByteArray earlier("[touch]\ntouchreporting=1\n");
+    QVERIFY(writeHost("taken.ini", earlier));
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString secret = outside.filePath(QStringLiteral("secret"));
+    QFile secretFile(secret);
+    QVERIFY(secretFile.open(QIODevice::WriteOnly) && secretFile.write("secret") == 6);
+    secretFile.close();
+
+    IniStore store;
+    QCOMPARE(iniOpenWrite("a:/taken.ini", &store), uint32_t(GFX_OK));
+    QCOMPARE(gfxSaveTouchSettings(&store), uint32_t(GFX_OK));
+    const QString temp = QString::fromUtf8(m_flash) + QStringLiteral("/taken.ini~");
+    QVERIFY(QFile::remove(temp));
+    QVERIFY(QFile::link(secret, temp));
+    QCOMPARE(iniClose(&store), uint32_t(GFX_ERR_FILE_WRITE));
+
+    QVERIFY(!QFileInfo(QString::fromUtf8(m_flash) + QStringLiteral("/taken.ini")).isSymLink());
+    QCOMPARE(hostFile("taken.ini"), earlier);
+    QVERIFY(QFileInfo(temp).isSymLink());
+    QVERIFY(secretFile.open(QIODevice::ReadOnly));
+    QCOMPARE(secretFile.readAll(), QByteArray("secret"));
 }
 
 void TestSettingsStore::touchSettings()

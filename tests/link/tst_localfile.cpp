@@ -512,7 +512,7 @@ void TestLocalFile::pathsHoldingNulAreRefused_data()
 
     const QStringList calls = {"read",          "read-write",          "append",       "inside: read",
                                "inside: write", "inside: append",      "copy from",    "copy to",
-                               "replacement",   "not a regular file"};
+                               "replacement",   "not a regular file",  "inside: folder"};
     for (const QString &call : calls) {
         for (const char *tail : {"x/outside.png", "", "/"})
             QTest::addRow("%s, NUL then \"%s\"", qPrintable(call), tail) << call << QString::fromLatin1(tail);
@@ -559,6 +559,12 @@ void TestLocalFile::pathsHoldingNulAreRefused()
         ReplacementFile replacement(cut);
         done = replacement.open(QIODevice::WriteOnly) && replacement.write("written through") == 15 && replacement.commit();
         error = replacement.errorString();
+    } else if (call == QLatin1String("inside: folder")) {
+        QByteArray leaf;
+        const int folder = openFolderInside(m_dir->filePath(QStringLiteral("drive/../drive")), relative, &leaf, &error);
+        done = folder >= 0;
+        if (done)
+            ::close(folder);
     } else {
         error = nonRegularFileReason(drive + QStringLiteral("/") + relative);
         done = error.isEmpty();

@@ -9,9 +9,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 #include <random>
 
+#include "filesizelimit.h"
+#include "latepipepeer.h"
 #include "packetclock.h"
 #include "packetlogformat.h"
 #include "packetlogframe.h"
@@ -72,6 +75,37 @@ static int msBetween(const QString &earlier, const QString &later)
 // Most time between two rows of one short test.
 constexpr int SameRunMs = 60000;
 
+// How far from the wall clock a row's time of day may stand when the clock was not moved while
+// its packet was logged: the log's step for a moved clock, plus the millisecond the time is cut to.
+constexpr int WallClockSlackMs = 11;
+
+// Whether and when a test turns the file log on.
+enum FileLog
+{
+    NoFileLog,
+    FileLogBefore,
+    FileLogAfter
+};
+
+// The wall clock that a log reads, moved by a test: the system's, shifted by shiftNs.
+struct MovedWallClock
+{
+    explicit MovedWallClock(PacketLogFrame &frame)
+        : system(frame.wallClockNs)
+    {
+        frame.wallClockNs = [this] { return system() + shiftNs; };
+    }
+    // The local time of day of the moved clock now, in milliseconds.
+    int timeOfDayMs() const
+    {
+        const qint64 ms = (system() + shiftNs) / 1000000;
+        return QDateTime::fromMSecsSinceEpoch(ms).time().msecsSinceStartOfDay();
+    }
+
+    std::function<qint64()> system;
+    qint64 shiftNs = 0;
+};
+
 class TestPacketLogFrame : public QObject
 {
     Q_OBJECT
@@ -94,6 +128,11 @@ private:
     {
         return table(frame)->item(row, column)->background().color();
     }
+    QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QStringList fileLines(const QString &path)
     {
         QFile file(path);
@@ -112,6 +151,45 @@ private:
         frame.showInformation
             = [](const QString &text) { QFAIL(qPrintable(QStringLiteral("unexpected box: ") + text)); };
         return boxes;
+    }
+    // Logs a packet now; says how its row's time of day misses the clock's while it was logged,
+    // or nothing when it does not.
+    QString logAgainstClock(PacketLogFrame &frame, const MovedWallClock &clock)
+    {
+        constexpr int DayMs = 86400000;
+        hvPacket_t p = loggedPacket(0x01);
+        const int before = clock.timeOfDayMs();
+        frame.logPacket(false, &p);
+        const int after = clock.timeOfDayMs();
+        const QString shown = cell(frame, 0, 0);
+        const int shownMs = QTime::fromString(shown, QStringLiteral("hh:mm:ss.zzz")).msecsSinceStartOfDay();
+        // Signed, across midnight: from half a day behind to half a day ahead.
+        const int fromBefore = (shownMs - before + DayMs + DayMs / 2) % DayMs - DayMs / 2;
+        const int span = (after - before + DayMs) % DayMs;
+        if (fromBefore >= -WallClockSlackMs && fromBefore <= span + WallClockSlackMs)
+            return QString();
+        const QString format = QStringLiteral("hh:mm:ss.zzz");
+        return QStringLiteral("row %1, wall clock %2 to %3")
+            .arg(shown, QTime::fromMSecsSinceStartOfDay(before).toString(format),
+                QTime::fromMSecsSinceStartOfDay(after).toString(format));
+    }
+    // The times of the table's packet rows, oldest first, and of the file's lines.
+    QStringList tableTimes(PacketLogFrame &frame)
+    {
+        QStringList times;
+        for (int row = table(frame)->rowCount() - 1; row >= 0; --row)
+            times << cell(frame, row, 0);
+        return times;
+    }
+    QStringList fileTimes(const QString &path)
+    {
+        QStringList times;
+        const QStringList lines = fileLines(path);
+        for (const QString &line : lines.mid(1)) {
+            if (!line.isEmpty())
+                times << line.left(12);
+        }
+        return times;
     }
 
 private slots:
@@ -323,47 +401,85 @@ private slots:
                 QStringLiteral("%1 of %2 rows step back, first %3").arg(backwards).arg(rows).arg(firstBack)));
     }
 
-    // The times of day go forward with a wall clock that is set forward (or a machine that
-    // slept), never back with one that is set back; a clear takes the wall clock as it is,
-    // unless a file log goes on across it.
-    void wallClockChanges_data()
+    // The wall clock set back or forward under the log: the next row takes it, in the table and
+    // the file alike, whether the file log was on before the step, begun after it or not used.
+    void rowsFollowAMovedWallClock_data()
     {
-        QTest::addColumn<bool>("fileLog");
-        QTest::addColumn<int>("afterClearMs");
-        QTest::newRow("table only") << false << 0;
-        QTest::newRow("file log on") << true << 3600000;
+        QTest::addColumn<qint64>("stepMs");
+        QTest::addColumn<int>("fileLog");
+        const struct
+        {
+            const char *name;
+            qint64 ms;
+        } steps[] = { { "back 1 h", -3600000 }, { "back 1 s", -1000 }, { "back 200 ms", -200 },
+            { "forward 1 h", 3600000 } };
+        const struct
+        {
+            const char *name;
+            FileLog when;
+        } fileLogs[] = { { "table only", NoFileLog }, { "file log on", FileLogBefore },
+            { "file log begun after", FileLogAfter } };
+        for (const auto &step : steps) {
+            for (const auto &fileLog : fileLogs)
+                QTest::addRow("%s, %s", step.name, fileLog.name) << step.ms << int(fileLog.when);
+        }
     }
-    void wallClockChanges()
+    void rowsFollowAMovedWallClock()
     {
-        QFETCH(bool, fileLog);
-        QFETCH(int, afterClearMs);
+        QFETCH(qint64, stepMs);
+        QFETCH(int, fileLog);
         QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
         PacketLogFrame frame;
-        if (fileLog)
-            QVERIFY(enableFileLog(frame, dir.filePath(QStringLiteral("log.csv"))).isEmpty());
-        const std::function<qint64()> systemClock = frame.wallClockNs;
-        qint64 shiftNs = 0;
-        frame.wallClockNs = [&systemClock, &shiftNs] { return systemClock() + shiftNs; };
-        const int hourMs = 3600000;
-        hvPacket_t p = loggedPacket(0x01);
-        frame.logPacket(false, &p);
-        const QString start = cell(frame, 0, 0);
+        MovedWallClock clock(frame);
+        if (fileLog == FileLogBefore)
+            QVERIFY(enableFileLog(frame, path).isEmpty());
+        QString off = logAgainstClock(frame, clock);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
 
-        shiftNs = qint64(hourMs) * 1000000;
-        frame.logPacket(false, &p);
-        const QString forward = cell(frame, 0, 0);
-        const int forwardMs = msBetween(start, forward) - hourMs;
-        QVERIFY2(forwardMs >= 0 && forwardMs < SameRunMs, qPrintable(start + " then " + forward));
-
-        shiftNs = 0;
-        frame.logPacket(false, &p);
-        QVERIFY2(msBetween(forward, cell(frame, 0, 0)) < SameRunMs,
-            qPrintable(forward + " then " + cell(frame, 0, 0)));
-
+        clock.shiftNs = stepMs * 1000000;
+        if (fileLog == FileLogAfter)
+            QVERIFY(enableFileLog(frame, path).isEmpty());
+        for (int i = 0; i < 3; ++i) {
+            off = logAgainstClock(frame, clock);
+            QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("row %1 after the step: %2").arg(i).arg(off)));
+        }
+        const QStringList times = tableTimes(frame);
+        if (fileLog != NoFileLog)
+            QCOMPARE(fileTimes(path), fileLog == FileLogAfter ? times.mid(1) : times);
         frame.clearLog();
-        frame.logPacket(false, &p);
-        const int clearedMs = msBetween(start, cell(frame, 0, 0)) - afterClearMs;
-        QVERIFY2(clearedMs >= 0 && clearedMs < SameRunMs, qPrintable(start + " then " + cell(frame, 0, 0)));
+        off = logAgainstClock(frame, clock);
+        QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("after a clear: ") + off));
+    }
+
+    // A wall clock moved in many steps each smaller than the log's own step: the rows keep to
+    // it, the steps do not add up.
+    void manySmallWallClockSteps_data()
+    {
+        QTest::addColumn<qint64>("stepMs");
+        QTest::addColumn<bool>("fileLog");
+        QTest::newRow("400 x 5 ms back") << qint64(-5) << false;
+        QTest::newRow("400 x 5 ms back, file log on") << qint64(-5) << true;
+        QTest::newRow("400 x 5 ms forward, file log on") << qint64(5) << true;
+        QTest::newRow("400 x 1 ms back") << qint64(-1) << false;
+    }
+    void manySmallWallClockSteps()
+    {
+        QFETCH(qint64, stepMs);
+        QFETCH(bool, fileLog);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        PacketLogFrame frame;
+        MovedWallClock clock(frame);
+        if (fileLog)
+            QVERIFY(enableFileLog(frame, path).isEmpty());
+        for (int i = 0; i < 400; ++i) {
+            clock.shiftNs += stepMs * 1000000;
+            const QString off = logAgainstClock(frame, clock);
+            QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("after step %1: %2").arg(i + 1).arg(off)));
+        }
+        if (fileLog)
+            QCOMPARE(fileTimes(path), tableTimes(frame));
     }
 
     // A row whose packet went before the log was cleared (a reply whose row waited) shows no
@@ -771,45 +887,116 @@ private slots:
         QVERIFY(lines.at(2).endsWith(QLatin1String("OUT;\\x00\\x04\\x70\\x69\\x6e\\x67\\x34\\x12")));
     }
 
+    // Only a regular file is taken, and the open never waits: a pipe that nobody reads would
+    // otherwise hold the window for ever. The box names the reason when there is one.
     void fileThatCannotBeOpened_data()
     {
+        QTest::addColumn<int>("edition");
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty name") << "";
-        QTest::newRow("a folder") << "<dir>";
-        QTest::newRow("missing folder") << "<dir>/absent/log.csv";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty name") << int(PacketLogFrame::Console) << "" << "";
+        QTest::newRow("a folder") << int(PacketLogFrame::Console) << "<dir>" << "Is a directory";
+        QTest::newRow("missing folder") << int(PacketLogFrame::Console) << "<dir>/absent/log.csv"
+                                        << "No such file or directory";
+        QTest::newRow("a device") << int(PacketLogFrame::Console) << "/dev/null" << "It is a device, not a regular file.";
+        QTest::newRow("a pipe") << int(PacketLogFrame::Console) << "<pipe>" << "It is a pipe (FIFO), not a regular file.";
+        QTest::newRow("designer: a pipe") << int(PacketLogFrame::Designer) << "<pipe>"
+                                          << "It is a pipe (FIFO), not a regular file.";
     }
     void fileThatCannotBeOpened()
     {
+        QFETCH(int, edition);
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        name.replace(QStringLiteral("<dir>"), dir.path());
-        PacketLogFrame frame;
-        QCOMPARE(enableFileLog(frame, name), QStringList({ "Error, could not write to specified file." }));
+        const QString pipe = dir.filePath(QStringLiteral("log.csv"));
+        LatePipePeer peer(pipe, std::chrono::seconds(5));
+        QVERIFY(peer.isValid());
+        name.replace(QStringLiteral("<pipe>"), pipe).replace(QStringLiteral("<dir>"), dir.path());
+        PacketLogFrame frame(nullptr, PacketLogFrame::Edition(edition));
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList boxes = enableFileLog(frame, name);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        const QString message = QStringLiteral("Error, could not write to specified file.");
+        QCOMPARE(boxes, QStringList(reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
         QVERIFY(child<QPushButton>(frame, "fileLogSelectPB")->isEnabled());
     }
 
-    // A device that takes no data: the failure is reported once, file logging ends and the
+    // A file that takes no more bytes: the failure is reported once, file logging ends and the
     // table keeps every packet.
     void writeFailureSwitchesFileLogOff()
     {
-        if (!QFile::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full here");
+        QTemporaryDir dir;
         PacketLogFrame frame;
-        QVERIFY(enableFileLog(frame, QStringLiteral("/dev/full")).isEmpty());
+        QVERIFY(enableFileLog(frame, dir.filePath(QStringLiteral("quillon_log.csv"))).isEmpty());
         QVERIFY(child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QStringList boxes;
         frame.showInformation = [&boxes](const QString &text) { boxes << text; };
         hvPacket_t p = loggedPacket(0x00, "x");
-        for (int i = 0; i < 5; ++i)
-            frame.logPacket(false, &p);
-        QCOMPARE(boxes, QStringList({ "Error, could not write to specified file." }));
+        {
+            const FileSizeLimit noRoom(0);
+            QVERIFY(noRoom.isSet());
+            for (int i = 0; i < 5; ++i)
+                frame.logPacket(false, &p);
+        }
+        QCOMPARE(boxes,
+            QStringList({ QStringLiteral("Error, could not write to specified file.\n\n") + qt_error_string(EFBIG) }));
         QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
         QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
         QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
         QCOMPARE(table(frame)->rowCount(), 5);
+    }
+
+    // A disk that takes only part of a line, or none of it (a file size limit): the user is told
+    // once, with the system's reason, file logging ends, the table keeps every packet, and the
+    // lines written before stay as they were.
+    void fileLogCutShortByTheDisk_data()
+    {
+        QTest::addColumn<int>("roomBytes");
+        QTest::newRow("part of a line") << 10;
+        QTest::newRow("nothing") << 0;
+    }
+    void fileLogCutShortByTheDisk()
+    {
+        QFETCH(int, roomBytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        PacketLogFrame frame;
+        QVERIFY(enableFileLog(frame, path).isEmpty());
+        hvPacket_t p = loggedPacket(0x00, "ping");
+        frame.logPacket(false, &p);
+        const QByteArray written = fileBytes(path);
+        QVERIFY(!written.isEmpty());
+
+        QStringList boxes;
+        frame.showInformation = [&boxes](const QString &text) { boxes << text; };
+        {
+            FileSizeLimit limit(written.size() + roomBytes);
+            for (int i = 0; i < 5; ++i)
+                frame.logPacket(false, &p);
+        }
+        QCOMPARE(boxes,
+            QStringList(
+                { QStringLiteral("Error, could not write to specified file.\n\n") + qt_error_string(EFBIG) }));
+        QVERIFY(!child<QCheckBox>(frame, "fileLogEnableCB")->isChecked());
+        QVERIFY(child<QComboBox>(frame, "dataFormatCB")->isEnabled());
+        QVERIFY(child<QLineEdit>(frame, "fileNameLE")->isEnabled());
+        QCOMPARE(table(frame)->rowCount(), 6);
+        const QByteArray after = fileBytes(path);
+        QVERIFY(after.startsWith(written));
+        QVERIFY(after.size() <= written.size() + roomBytes);
+
+        // The program goes on: the table takes the next packet, and the file log can be turned
+        // on again.
+        frame.logPacket(false, &p);
+        QCOMPARE(table(frame)->rowCount(), 7);
+        QVERIFY(enableFileLog(frame, path).isEmpty());
+        frame.logPacket(false, &p);
+        QVERIFY(fileBytes(path).endsWith(packetFileLine(cell(frame, 0, 0), false, false, &p, 0)));
     }
 
     void fileChooserFillsTheName()

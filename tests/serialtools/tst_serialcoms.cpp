@@ -1,14 +1,19 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
 
+#include "hvpacketinterface.h"
 #include "hvserialcoms.h"
 #include "simmodule.h"
 #include "stalledpeer.h"
@@ -19,6 +24,88 @@ static int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
 }
+
+// The lock file that a serial program takes for a pseudo-terminal's device: /dev/pts/7 is
+// locked by /var/lock/LCK..pts_7.
+static QString lockFileOf(const QString &devicePath)
+{
+    if (!devicePath.startsWith(QLatin1String("/dev/pts/")))
+        return QString();
+    return QStringLiteral("/var/lock/LCK..pts_") + devicePath.mid(9);
+}
+
+static QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One opener of a port: the raw port of floodgate and flashwright, or the packet interface of
+// quillon and scenewright over QSerialPort.
+class PortOpener
+{
+public:
+    enum Kind { Raw, Packet };
+    explicit PortOpener(Kind kind)
+        : kind(kind)
+    {
+    }
+    bool open(const QString &path) { return kind == Raw ? raw.openPort(path, 115200) : packet.openPort(path, 115200); }
+    void close()
+    {
+        if (kind == Raw)
+            raw.closePort();
+        else
+            packet.closePort();
+    }
+    bool isOpen() const { return kind == Raw ? raw.isOpen() : packet.isOpen(); }
+
+    const Kind kind;
+    hvSerialComs raw{nullptr, QString(), 0};
+    hvPacketInterface packet;
+};
+Q_DECLARE_METATYPE(PortOpener::Kind)
+
+// A child process, whose pid names a process other than the test: a live one waits until
+// end(), one that is not live has ended (and been reaped) by the time the constructor returns.
+class ChildProcess
+{
+public:
+    explicit ChildProcess(bool live)
+    {
+        if (::pipe(hold) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(hold[1]);
+            char byte;
+            if (live)
+                while (::read(hold[0], &byte, 1) < 0 && errno == EINTR) { }
+            ::_exit(0);
+        }
+        ::close(hold[0]);
+        if (!live)
+            end();
+    }
+    ~ChildProcess() { end(); }
+    // Lets the child go and waits for it: its pid then names no process.
+    void end()
+    {
+        if (hold[1] >= 0)
+            ::close(hold[1]);
+        hold[1] = -1;
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
+        reaped = pid;
+        pid = -1;
+    }
+    qint64 id() const { return pid > 0 ? pid : reaped; }
+
+private:
+    int hold[2] = {-1, -1};
+    pid_t pid = -1;
+    pid_t reaped = -1;
+};
 
 class TestSerialComs : public QObject
 {
@@ -31,7 +118,13 @@ private slots:
         QVERIFY(sim->isValid());
         sim->setSilent(true);
     }
-    void cleanup() { sim.reset(); }
+    void cleanup()
+    {
+        // A failed check may leave a lock behind; the folder is the system's.
+        if (sim && !lockFileOf(sim->devicePath()).isEmpty())
+            QFile::remove(lockFileOf(sim->devicePath()));
+        sim.reset();
+    }
 
     void refusedOpens_data()
     {
@@ -148,6 +241,7 @@ private slots:
     void reopenClosesFirst()
     {
         hvSerialComs port(nullptr, QString(), 0);
+        const int closed = openDescriptors();
         QVERIFY(port.openPort(sim->devicePath(), 115200));
         const int open = openDescriptors();
         // The stored name and rate are reused.
@@ -155,7 +249,7 @@ private slots:
         QCOMPARE(openDescriptors(), open);
         QVERIFY(!port.openPort(QString(), 57600));
         QVERIFY(!port.isOpen());
-        QCOMPARE(openDescriptors(), open - 1);
+        QCOMPARE(openDescriptors(), closed);
         QVERIFY(!port.openPort(QString(), 0)); // 57600 is stored now
         QCOMPARE(port.lastErrorCode(), 2);
     }
@@ -231,9 +325,10 @@ private slots:
 
     void readNeverWaitsForLineMinimum()
     {
+        // Opened first: once the port is open, nobody else may open the device.
+        const int probe = ::open(sim->devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         hvSerialComs port(nullptr, QString(), 0);
         QVERIFY(port.openPort(sim->devicePath(), 115200));
-        const int probe = ::open(sim->devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         termios tio;
         QCOMPARE(tcgetattr(probe, &tio), 0);
         tio.c_cc[VMIN] = 200;
@@ -288,6 +383,117 @@ private slots:
         QVERIFY(!port.writeBytes("ping", 4));
         QCOMPARE(port.lastErrorCode(), int(hvSerialComs::DeviceLost));
         QVERIFY(port.closePort());
+    }
+
+    // Every serial program holds its port alone: while one kind of program has it open, a second
+    // opener of either kind is refused, even with the privileges that pass the terminal's own
+    // exclusive mode, and the holder keeps its lock; after the close the port is free again.
+    void secondOpenerRefused_data()
+    {
+        QTest::addColumn<PortOpener::Kind>("first");
+        QTest::addColumn<PortOpener::Kind>("second");
+        QTest::newRow("raw, then raw") << PortOpener::Raw << PortOpener::Raw;
+        QTest::newRow("raw, then packet interface") << PortOpener::Raw << PortOpener::Packet;
+        QTest::newRow("packet interface, then raw") << PortOpener::Packet << PortOpener::Raw;
+    }
+    void secondOpenerRefused()
+    {
+        QFETCH(PortOpener::Kind, first);
+        QFETCH(PortOpener::Kind, second);
+        const QString path = sim->devicePath();
+        const QString lock = lockFileOf(path);
+        QVERIFY2(!lock.isEmpty(), qPrintable(path));
+
+        PortOpener holder(first);
+        QVERIFY(holder.open(path));
+        QVERIFY(QFile::exists(lock));
+        const QByteArray held = fileBytes(lock);
+        QCOMPARE(held.left(held.indexOf('\n')), QByteArray::number(QCoreApplication::applicationPid()));
+
+        const int before = openDescriptors();
+        PortOpener late(second);
+        QVERIFY(!late.open(path));
+        QVERIFY(!late.isOpen());
+        if (second == PortOpener::Raw)
+            QCOMPARE(late.raw.lastErrorCode(), int(hvSerialComs::OpenFailed));
+        QCOMPARE(openDescriptors(), before);
+        QCOMPARE(fileBytes(lock), held);
+
+        holder.close();
+        QVERIFY(!QFile::exists(lock));
+        QVERIFY(late.open(path));
+        QVERIFY(QFile::exists(lock));
+        late.close();
+        QVERIFY(!QFile::exists(lock));
+    }
+
+    // The terminal's own exclusive mode is on while the raw port is open and off after the
+    // close, so that a program that takes no lock file is kept out too.
+    void rawPortHoldsTheDeviceExclusively()
+    {
+        const QByteArray path = sim->devicePath().toLocal8Bit();
+        hvSerialComs port(nullptr, QString(), 0);
+        QVERIFY(port.openPort(sim->devicePath(), 115200));
+        int exclusive = 0;
+        const int probe = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) {
+            QCOMPARE(errno, EBUSY); // without the privilege that passes it
+        } else {
+            QCOMPARE(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+            ::close(probe);
+            QCOMPARE(exclusive, 1);
+        }
+        QVERIFY(port.closePort());
+        const int after = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(after >= 0);
+        QCOMPARE(::ioctl(after, TIOCGEXCL, &exclusive), 0);
+        ::close(after);
+        QCOMPARE(exclusive, 0);
+    }
+
+    // A lock file that another process left: a live owner keeps the port, the lock of one that
+    // is gone is taken over.
+    void lockOfAnotherProcess_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("owner alive") << true;
+        QTest::newRow("owner gone") << false;
+    }
+    void lockOfAnotherProcess()
+    {
+        QFETCH(bool, live);
+        const QString path = sim->devicePath();
+        const QString lock = lockFileOf(path);
+        QVERIFY2(!lock.isEmpty(), qPrintable(path));
+        // A lock as any Qt program writes it, naming the other process as its owner.
+        QByteArray content;
+        {
+            QLockFile own(lock);
+            QVERIFY(own.tryLock());
+            content = fileBytes(lock);
+        }
+        QVERIFY(!QFile::exists(lock));
+        ChildProcess owner(live);
+        QVERIFY(owner.id() > 0);
+        content.replace(0, content.indexOf('\n'), QByteArray::number(owner.id()));
+        {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+
+        hvSerialComs port(nullptr, QString(), 0);
+        QCOMPARE(port.openPort(path, 115200), !live);
+        if (live) {
+            QCOMPARE(port.lastErrorCode(), int(hvSerialComs::OpenFailed));
+            QCOMPARE(fileBytes(lock), content);
+            QVERIFY(QFile::remove(lock));
+        } else {
+            const QByteArray taken = fileBytes(lock);
+            QCOMPARE(taken.left(taken.indexOf('\n')), QByteArray::number(QCoreApplication::applicationPid()));
+            QVERIFY(port.closePort());
+            QVERIFY(!QFile::exists(lock));
+        }
     }
 
 private:

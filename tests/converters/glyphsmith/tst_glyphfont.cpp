@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <random>
@@ -10,6 +9,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "filesizelimit.h"
 #include "fonts.h"
 #include "glyphsmith/fontfile.h"
 #include "glyphsmith/fontio.h"
@@ -532,12 +532,29 @@ private slots:
         QCOMPARE(error, QStringLiteral("Could not create the specified file for writing."));
     }
 
-    // The disk fills up part way: the earlier file stays as it was and no partial file is left.
+    // The disk takes only part of the file: the save fails with the system's reason, the earlier
+    // file stays as it was and no partial file is left. A file that fits a write buffer whole
+    // meets the disk only when it is committed.
+    void failedSaveKeepsEarlierFile_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("minBytes");
+        QTest::addColumn<int>("maxBytes");
+        QTest::newRow("under 16 kB") << 10 << 0x80 << 4097 << 16383;
+        QTest::newRow("over 16 kB") << 12 << 0x100 << 16384 << INT_MAX;
+    }
     void failedSaveKeepsEarlierFile()
     {
+        QFETCH(int, pointSize);
+        QFETCH(int, end);
+        QFETCH(int, minBytes);
+        QFETCH(int, maxBytes);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("font.hvf"));
-        const FontSettings s = settingsFor(dejaVuSans(), 12, 0x20, 0x100);
+        const FontSettings s = settingsFor(dejaVuSans(), pointSize, 0x20, end);
+        const qsizetype size = writeToBytes(s, nullptr).size();
+        QVERIFY2(size >= minBytes && size <= maxBytes, qPrintable(QString::number(size)));
         QString error;
         QVERIFY(saveFontFile(path, settingsFor(dejaVuSans(), 8, 0x20, 0x30), nullptr, &error));
         QFile earlier(path);
@@ -545,21 +562,18 @@ private slots:
         const QByteArray before = earlier.readAll();
         earlier.close();
 
-        rlimit old{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = saveFontFile(path, s, nullptr, &error);
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, oldHandler);
+        bool saved = true;
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            saved = saveFontFile(path, s, nullptr, &error);
+        }
 
         QVERIFY(!saved);
-        QVERIFY2(error.startsWith(QStringLiteral("Could not write the font file")), qPrintable(error));
+        QCOMPARE(error, QStringLiteral("Could not write the font file: File too large"));
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("font.hvf")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("font.hvf")});
     }
 };
 

@@ -13,11 +13,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "fonts.h"
 #include "glyphsmith/charbox.h"
 #include "glyphsmith/fontio.h"
 #include "glyphsmith/mainwindow.h"
 #include "glyphsmith/tablecell.h"
+#include "latepipepeer.h"
 #include "modalanswer.h"
 #include "pngdump.h"
 
@@ -816,7 +819,8 @@ private slots:
         QByteArray truncated = old;
         truncated[4] = char(HVF_VERSION);
         truncated.chop(1);
-        QTest::newRow("no such file") << QByteArray() << "Could not open the specified file for reading.";
+        QTest::newRow("no such file") << QByteArray()
+                                     << "Could not open the specified file for reading. No such file or directory";
         QTest::newRow("version 104") << old << "Could not read file. Font file is invalid, or wrong version.";
         QTest::newRow("truncated") << truncated << "Could not read file. It ends within the glyph of character 257 (0x0101).";
     }
@@ -846,6 +850,40 @@ private slots:
         h.openName.clear();
         h.window.loadFromFile();
         QCOMPARE(h.errors.size(), 1);
+    }
+
+    // Load opens only a regular file, and never waits: a pipe that nobody writes to would hold
+    // the window for ever. The reason is named and the window stays as it was.
+    void loadRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a pipe") << "pipe" << "It is a pipe (FIFO), not a regular file.";
+        QTest::newRow("a folder") << "folder" << "It is a folder, not a regular file.";
+    }
+    void loadRefusesWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        Harness h;
+        h.useFont(dejaVuSans(), 10);
+        const QFont before = h.window.currentFont();
+        h.openName = dir.filePath(QStringLiteral("font.hvf"));
+        std::optional<LatePipePeer> peer;
+        if (kind == QLatin1String("pipe")) {
+            peer.emplace(h.openName, std::chrono::seconds(5));
+            QVERIFY(peer->isValid());
+        } else {
+            QVERIFY(QDir().mkdir(h.openName));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        h.window.loadFromFile();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QCOMPARE(h.errors, QStringList{QStringLiteral("Could not open the specified file for reading. ") + reason});
+        QCOMPARE(h.window.currentFont(), before);
+        QCOMPARE(h.spin("fontSizeSB")->value(), 10);
     }
 
     // Something far larger than any font file is refused before it is read into memory.

@@ -11,10 +11,14 @@
 #include <QTextEdit>
 #include <QThread>
 
+#include <cerrno>
+
+#include "filesizelimit.h"
 #include "floodframes.h"
 #include "floodgate/logtime.h"
 #include "floodgate/mainwindow.h"
 #include "floodgate/testlog.h"
+#include "hvpacketinterface.h"
 #include "hvserialcoms.h"
 #include "moduledisplay.h"
 #include "pngdump.h"
@@ -319,6 +323,23 @@ private slots:
         window.reset();
     }
 
+    // A window closed before its first port scan, in a loop that goes on: neither that scan
+    // nor a click on its controls reaches the worker that went with the closing.
+    void closedBeforeFirstScan()
+    {
+        MainWindow early;
+        early.showMessage = [this](QMessageBox::Icon, const QString &title, const QString &text) {
+            messages << title + QStringLiteral(": ") + text;
+        };
+        early.show();
+        early.close();
+        QTest::qWait(400);
+        for (const char *name : {"refreshButton", "connectButton"})
+            early.findChild<QPushButton *>(name)->click();
+        QTest::qWait(100);
+        QVERIFY(early.findChild<QComboBox *>("portCombo")->count() == 0);
+    }
+
     // Disconnect closes the port and gives the controls back; connecting again opens it anew.
     void disconnectAndConnectAgain()
     {
@@ -368,12 +389,24 @@ private slots:
         QVERIFY(logText().contains(QLatin1String("WARNING: No serial ports detected")));
     }
 
-    // The port went away after it was listed: the error box, and the window stays disconnected.
+    // The port went away after it was listed, or another program holds it: the error box, and
+    // the window stays disconnected.
+    void connectFailureShowsError_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("port gone") << false;
+        QTest::newRow("port held by the console") << true;
+    }
     void connectFailureShowsError()
     {
+        QFETCH(bool, held);
         QComboBox *ports = combo("portCombo");
         QTRY_COMPARE(ports->count(), 1);
-        QVERIFY(QFile::remove(root->filePath(QStringLiteral("dev/ttyHV0"))));
+        hvPacketInterface console;
+        if (held)
+            QVERIFY(console.openPort(ports->currentData().toString(), 115200));
+        else
+            QVERIFY(QFile::remove(root->filePath(QStringLiteral("dev/ttyHV0"))));
         button("connectButton")->click();
         const QString error = QStringLiteral("Connection failed: Failed to open port - may be in use or doesn't exist");
         QTRY_COMPARE(messages, QStringList{QStringLiteral("Error: ") + error});
@@ -671,6 +704,38 @@ private slots:
             QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
     }
 
+    // The module echoes every ping at once while it floods the line with reports, and the
+    // window's thread is held up for twice the time-out, so the worker holds back its reading
+    // all that time: no ping's time-out runs meanwhile, and the run goes on and ends with every
+    // ping received.
+    void heldUpPastTheTimeOutLosesNothing()
+    {
+        connectToSim();
+        spin("rateSpin")->setValue(100);
+        spin("timeoutSpin")->setValue(1000);
+        button("startButton")->click();
+        const QString csv = window->csvFileName();
+        SimFlood flood(sim->reports(), floodFrame, 1000000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000, 20000);
+
+        QThread::msleep(2000);
+        const int heldUntil = sim->frameCount(0x00);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->frameCount(0x00) >= heldUntil + 100, 20000);
+        button("stopButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 30000);
+        flood.stop();
+
+        const int pings = sim->frameCount(0x00);
+        const QList<QStringList> rows = readCsv(csv);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.last()[5], QStringLiteral("Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%").arg(pings));
+        QCOMPARE(label("receivedLabel")->text(), QString::number(pings));
+        QCOMPARE(label("lostLabel")->text(), QStringLiteral("0 (0.0%)"));
+    }
+
+    // Save Log writes the whole view or nothing: a disk that takes only part of it (here a file
+    // size limit) leaves the earlier file as it was, names the system's reason and says nothing
+    // saved.
     void saveLog()
     {
         QTemporaryDir dir;
@@ -686,13 +751,85 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QCOMPARE(QString::fromUtf8(file.readAll()), window->findChild<QTextEdit *>("logView")->toPlainText());
+        file.close();
         QVERIFY(messages.isEmpty());
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Log saved to: ") + path);
 
+        QList<LogLine> lines;
+        for (int i = 0; i < 2000; ++i)
+            lines << LogLine{QDateTime::currentMSecsSinceEpoch(), QStringLiteral("INFO"), QStringLiteral("line %1").arg(i)};
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "onLogLines", Q_ARG(QList<LogLine>, lines)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray earlier = QByteArrayLiteral("the earlier log\n");
+        QCOMPARE(file.write(earlier), earlier.size());
+        file.close();
+        window->statusBar()->clearMessage();
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            save->trigger();
+        }
+        QCOMPARE(messages, QStringList{QStringLiteral("Save Failed: Could not save log file: ") + qt_error_string(EFBIG)});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        file.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+        messages.clear();
         window->askSaveFileName = [&] { return dir.filePath(QStringLiteral("missing/log.txt")); };
         save->trigger();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().startsWith(QLatin1String("Save Failed: Could not save log file: ")));
+    }
+
+    // A disk that stops taking the CSV test log (here a file size limit), from its header on or
+    // after some rows, is said once in the log view with the system's reason; the file keeps
+    // whole rows only, and the test runs on to its end.
+    void csvLogCutShortIsSaidOnce_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("in the header") << 20;
+        QTest::newRow("after some rows") << 512;
+    }
+    void csvLogCutShortIsSaidOnce()
+    {
+        QFETCH(int, limit);
+        connectToSim();
+        spin("rateSpin")->setValue(100);
+        spin("durationSpin")->setValue(1);
+        FileSizeLimit sizeLimit{rlim_t(limit)};
+        QVERIFY(sizeLimit.isSet());
+        button("startButton")->click();
+        const QString csv = window->csvFileName();
+        QVERIFY(!csv.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 10000);
+        sizeLimit.restore();
+
+        const QString warning = QStringLiteral("WARNING: The CSV test log can no longer be written: ") + qt_error_string(EFBIG);
+        QCOMPARE(logText().count(warning), 1);
+        const QString sent = label("sentLabel")->text();
+        QVERIFY(sent.toInt() >= 80);
+        QVERIFY(logText().contains(QStringLiteral("INFO: Test stopped. Sent: %1, Received: %1, Lost: 0, Success: 100.0%").arg(sent)));
+        QVERIFY(logText().endsWith(QLatin1String("INFO: Test completed")));
+        QVERIFY(messages.isEmpty());
+        QVERIFY(window->statusBar()->currentMessage() != QStringLiteral("Logging to: ") + csv);
+
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.size() <= limit);
+        QVERIFY(bytes.isEmpty() || bytes.endsWith('\n'));
+        const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes));
+        // Every whole row that fitted is kept: none when even the header did not.
+        if (limit <= int(qstrlen(floodgate::TestLogHeader)))
+            QVERIFY(rows.isEmpty());
+        else
+            QVERIFY(rows.size() >= 2);
+        if (!rows.isEmpty())
+            QCOMPARE(rows.first(), Header);
+        for (const QStringList &row : rows)
+            QVERIFY2(row.size() == 6, qPrintable(row.join('|')));
     }
 
     void csvRows_data()

@@ -496,28 +496,34 @@ private slots:
     }
 
     // The module echoes every ping while it floods the line with reports, and the receiver of
-    // the log is held up for a second, so the worker is holding back its reading when the test
-    // ends: the end still reads the replies, counts none of them lost and comes at once, and
-    // the lines read meanwhile follow in order, before the summary.
+    // the log is held up, so the worker is holding back its reading when the test ends: the end
+    // still reads the replies, counts none of them lost and comes at once, and the lines read
+    // meanwhile follow in order, before the summary. A hold-up longer than the time-out costs
+    // no ping either: the time the worker held back its reading is no ping's waiting time.
     void endUnderFloodWhileHeldBack_data()
     {
         QTest::addColumn<QString>("end");
-        QTest::newRow("stop") << QStringLiteral("stopTest");
-        QTest::newRow("clean-up") << QStringLiteral("cleanup");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("stop") << QStringLiteral("stopTest") << 5000 << 1000;
+        QTest::newRow("clean-up") << QStringLiteral("cleanup") << 5000 << 1000;
+        QTest::newRow("stop, held past the time-out") << QStringLiteral("stopTest") << 1000 << 2000;
     }
     void endUnderFloodWhileHeldBack()
     {
         QFETCH(QString, end);
+        QFETCH(int, timeoutMs);
+        QFETCH(int, holdMs);
         // The hold-up need not catch the worker at its limit every time: a few rounds make sure.
         for (int round = 0; round < 3; ++round) {
-            endUnderFloodRound(end.toLatin1());
+            endUnderFloodRound(end.toLatin1(), timeoutMs, holdMs);
             if (QTest::currentTestFailed())
                 return;
         }
     }
 
 private:
-    void endUnderFloodRound(const QByteArray &end)
+    void endUnderFloodRound(const QByteArray &end, int timeoutMs, int holdMs)
     {
         SimModule flooding;
         QVERIFY(flooding.isValid());
@@ -555,11 +561,11 @@ private:
                                   Q_ARG(int, 115200));
         QTRY_VERIFY(connected);
         QMetaObject::invokeMethod(held, "startTest", Qt::QueuedConnection,
-                                  Q_ARG(TestConfig, makeConfig(100, 8, 124, 5000, 0)));
+                                  Q_ARG(TestConfig, makeConfig(100, 8, 124, timeoutMs, 0)));
         flood.reset(new SimFlood(flooding.reports(), floodFrame, 1000000));
         QTRY_VERIFY_WITH_TIMEOUT(flood->framesSent() >= 20000, 20000);
         // The receiver's thread is busy: no batch is taken, and the worker soon holds back.
-        QThread::msleep(1000);
+        QThread::msleep(holdMs);
         QElapsedTimer clock;
         clock.start();
         QMetaObject::invokeMethod(held, end.constData(), Qt::QueuedConnection);
