@@ -136,12 +136,9 @@ void MainWindow::doConvert()
         return;
     }
     // The output is written under a temporary name and replaces the file only once every byte
-    // of it is on the disk. A folder at the name can never be replaced by it: refused before
-    // any work, as an output that can not be made.
-    const QString outputName = ui->outputFileLE->text();
-    const QFileInfo outputAt(outputName);
-    ReplacementFile output(outputName);
-    if ((outputAt.isDir() && !outputAt.isSymLink()) || !output.open(QIODevice::WriteOnly)) {
+    // of it is on the disk.
+    ReplacementFile output(ui->outputFileLE->text());
+    if (!output.open(QIODevice::WriteOnly)) {
         showWarning(tr("Output file..."), tr("Can not create or overwrite existing specified output file."));
         return;
     }
