@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
 
@@ -96,11 +97,16 @@ bool ReplacementFile::open(OpenMode mode)
     const QFileInfo info(m_destination);
     const QByteArray destinationName = QFile::encodeName(m_destination);
     const QByteArray folderName = QFile::encodeName(info.path());
-    const QByteArray leaf = QFile::encodeName(info.fileName());
-    const int dir = ::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
+    m_leaf = QFile::encodeName(info.fileName());
+    const QByteArray &leaf = m_leaf;
+    // The folder is held from here on: the new file is named, renamed and removed relative to it,
+    // so that a folder moved or swapped for a link meanwhile takes nothing elsewhere, and a long
+    // folder path need not fit again with the new file's name added.
+    m_dir = ::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_dir < 0)
         return fail(errno);
-    const auto closeDir = qScopeGuard([dir] { ::close(dir); });
+    const int dir = m_dir;
+    auto undo = qScopeGuard([this] { discard(); });
 
     // A file at the name is replaced only where the user may write it, and who may use it carries
     // over; anything else there (a link, a pipe) is a name only.
@@ -126,7 +132,7 @@ bool ReplacementFile::open(OpenMode mode)
         m_fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                         replacesFile ? S_IRUSR | S_IWUSR : 0666);
         if (m_fd >= 0)
-            m_temporary = QFile::encodeName(info.path()) + '/' + name;
+            m_temporary = name;
         else if (errno != EEXIST)
             return fail(errno);
     }
@@ -134,15 +140,16 @@ bool ReplacementFile::open(OpenMode mode)
         setErrorString(QStringLiteral("No unused name for a temporary file in %1.").arg(info.path()));
         return false;
     }
-    // The permission bits first: an access list set after them brings its own group bits.
+    // The permission bits first: an access list set after them brings its own group bits. A file
+    // that had no list gets none, not the one a folder's default list gave the new file.
     if (replacesFile
-        && (::fchmod(m_fd, existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0
+        && ((accessList.isEmpty() && ::fremovexattr(m_fd, kAccessListAttribute) != 0 && errno != ENODATA
+             && errno != ENOTSUP)
+            || ::fchmod(m_fd, existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0
             || (!accessList.isEmpty()
-                && ::fsetxattr(m_fd, kAccessListAttribute, accessList.constData(), size_t(accessList.size()), 0) != 0))) {
-        fail(errno);
-        discard();
-        return false;
-    }
+                && ::fsetxattr(m_fd, kAccessListAttribute, accessList.constData(), size_t(accessList.size()), 0) != 0)))
+        return fail(errno);
+    undo.dismiss();
     return QIODevice::open(mode | Unbuffered);
 }
 
@@ -171,13 +178,13 @@ bool ReplacementFile::commit()
         return false;
     }
     // A rename replaces whatever stands at the name, a link included, and never follows it.
-    if (::rename(m_temporary.constData(), QFile::encodeName(m_destination).constData()) != 0) {
+    if (::renameat(m_dir, m_temporary.constData(), m_dir, m_leaf.constData()) != 0) {
         fail(errno);
         discard();
         return false;
     }
     m_temporary.clear();
-    QIODevice::close();
+    discard();
     return true;
 }
 
@@ -214,8 +221,12 @@ void ReplacementFile::discard()
         m_fd = -1;
     }
     if (!m_temporary.isEmpty()) {
-        ::unlink(m_temporary.constData());
+        ::unlinkat(m_dir, m_temporary.constData(), 0);
         m_temporary.clear();
+    }
+    if (m_dir >= 0) {
+        ::close(m_dir);
+        m_dir = -1;
     }
     if (isOpen())
         QIODevice::close();

@@ -44,6 +44,9 @@ private:
     void discard();
 
     QString m_destination;
+    // The destination's folder, its last name, and the new file's name in it.
+    int m_dir = -1;
+    QByteArray m_leaf;
     QByteArray m_temporary;
     int m_fd = -1;
     bool m_failed = false;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <memory>
 
 #include <sys/mount.h>
@@ -95,6 +96,7 @@ private slots:
     void failedWriteGivesTheSystemsReason_data();
     void failedWriteGivesTheSystemsReason();
     void copyKeepsTheReplacedFilesAccessList();
+    void copyTakesNoAccessListFromTheFolder();
     void copyOntoItself();
     void replacementCutShortKeepsTheEarlierFile_data();
     void replacementCutShortKeepsTheEarlierFile();
@@ -103,6 +105,9 @@ private slots:
     void openInsideStaysInside_data();
     void openInsideStaysInside();
     void linkPlantedDuringCopies();
+    void replacementStaysInTheFolderItOpened_data();
+    void replacementStaysInTheFolderItOpened();
+    void replacementInAFolderOfLongPath();
 
 private:
     // Puts kind ("nothing", "file", "link", "dangling link", "pipe") at m_destination.
@@ -467,6 +472,28 @@ void TestLocalFile::copyKeepsTheReplacedFilesAccessList()
     QCOMPARE(driveEntries(), QStringList(QStringLiteral("logo.png")));
 }
 
+// A folder with a default access list hands it to every file made in it, the new file included:
+// the replaced file had none, so neither may its replacement, or a user the list names would gain
+// what the file's bits gave them not.
+void TestLocalFile::copyTakesNoAccessListFromTheFolder()
+{
+    QVERIFY(writeFile(m_source, "the new picture"));
+    QVERIFY(plant(QStringLiteral("file")));
+    QCOMPARE(::chmod(QFile::encodeName(m_destination).constData(), 0640), 0);
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_destination).path());
+    const QByteArray list = accessListWithNamedUser();
+    if (::setxattr(folder.constData(), "system.posix_acl_default", list.constData(), size_t(list.size()), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("this file system takes no access lists: ") + qt_error_string(errno)));
+    const QByteArray listBefore = accessListOf(m_destination);
+    const QString before = ownership(m_destination);
+
+    QString error;
+    QVERIFY2(copyRegularFile(m_source, m_destination, &error), qPrintable(error));
+    QCOMPARE(readFile(m_destination), QByteArray("the new picture"));
+    QCOMPARE(accessListOf(m_destination).toHex(), listBefore.toHex());
+    QCOMPARE(ownership(m_destination), before);
+}
+
 void TestLocalFile::replacementCutShortKeepsTheEarlierFile_data()
 {
     QTest::addColumn<int>("pieces");
@@ -579,6 +606,64 @@ void TestLocalFile::pathsHoldingNulAreRefused()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("chosen.png"), QStringLiteral("drive"), QStringLiteral("outside.png")}));
     QCOMPARE(driveEntries(), QStringList());
+}
+
+// The destination's folder moved away and a link to another folder put at its name while the
+// new file is written: the other folder is not touched, and no new file is left behind in either,
+// whether the replacement is committed or dropped.
+void TestLocalFile::replacementStaysInTheFolderItOpened_data()
+{
+    QTest::addColumn<bool>("commits");
+    QTest::newRow("committed") << true;
+    QTest::newRow("dropped unfinished") << false;
+}
+
+void TestLocalFile::replacementStaysInTheFolderItOpened()
+{
+    QFETCH(bool, commits);
+    QVERIFY(plant(QStringLiteral("file")));
+    const QString drive = QFileInfo(m_destination).path();
+    const QString moved = drive + QStringLiteral("-moved");
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkdir(other));
+    QVERIFY(writeFile(other + QStringLiteral("/logo.png"), "the other folder's file"));
+    {
+        ReplacementFile out(m_destination);
+        QVERIFY2(out.open(QIODevice::WriteOnly), qPrintable(out.errorString()));
+        QCOMPARE(out.write("the new picture"), qint64(15));
+        QVERIFY(QDir().rename(drive, moved));
+        QVERIFY(QFile::link(other, drive));
+        if (commits)
+            QVERIFY2(out.commit(), qPrintable(out.errorString()));
+    }
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    QCOMPARE(entries(other), QStringList(QStringLiteral("logo.png")));
+    QCOMPARE(readFile(other + QStringLiteral("/logo.png")), QByteArray("the other folder's file"));
+    QCOMPARE(entries(moved), QStringList(QStringLiteral("logo.png")));
+    QCOMPARE(readFile(moved + QStringLiteral("/logo.png")),
+             commits ? QByteArray("the new picture") : QByteArray("the drive's old copy"));
+}
+
+// A destination whose path nearly fills the system's limit: the new file's name is longer than
+// the destination's own, and must not need to fit into that limit again.
+void TestLocalFile::replacementInAFolderOfLongPath()
+{
+    QVERIFY(writeFile(m_source, "the new picture"));
+    QString folder = QFileInfo(m_destination).path();
+    while (folder.size() < PATH_MAX - 20) {
+        folder += QLatin1Char('/') + QString(qMin(200, int(PATH_MAX - 20 - folder.size())), QLatin1Char('d'));
+        QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+    const QString destination = folder + QStringLiteral("/a");
+    QVERIFY(writeFile(destination, "the old copy"));
+
+    QString error;
+    QVERIFY2(copyRegularFile(m_source, destination, &error), qPrintable(error));
+    QCOMPARE(readFile(destination), QByteArray("the new picture"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList(QStringLiteral("a")));
 }
 
 QTEST_GUILESS_MAIN(TestLocalFile)
