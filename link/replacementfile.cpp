@@ -140,7 +140,13 @@ bool ReplacementFile::open(OpenMode mode)
         setErrorString(QStringLiteral("No unused name for a temporary file in %1.").arg(info.path()));
         return false;
     }
-    // The permission bits first: an access list set after them brings its own group bits. A file
+    // Whose the file is carries over as far as the system lets this process give it away: a
+    // privileged one gives it to its user and group, anyone else to its group where they belong
+    // to it. A file that another user or group may write stays theirs to write.
+    if (replacesFile && ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0
+        && (errno != EPERM || (::fchown(m_fd, uid_t(-1), existing.st_gid) != 0 && errno != EPERM)))
+        return fail(errno);
+    // The permission bits next: an access list set after them brings its own group bits. A file
     // that had no list gets none, not the one a folder's default list gave the new file.
     if (replacesFile
         && ((accessList.isEmpty() && ::fremovexattr(m_fd, kAccessListAttribute) != 0 && errno != ENODATA

@@ -91,6 +91,8 @@ private slots:
     void failedCopyLeavesDestination();
     void copyKeepsTheReplacedFilesPermissions_data();
     void copyKeepsTheReplacedFilesPermissions();
+    void copyKeepsTheReplacedFilesOwners_data();
+    void copyKeepsTheReplacedFilesOwners();
     void unwritableDestinationIsRefused_data();
     void unwritableDestinationIsRefused();
     void failedWriteGivesTheSystemsReason_data();
@@ -264,6 +266,37 @@ void TestLocalFile::copyKeepsTheReplacedFilesPermissions()
     struct stat status;
     QCOMPARE(::lstat(QFile::encodeName(m_destination).constData(), &status), 0);
     QCOMPARE(QString::number(status.st_mode & 07777, 8), QString::number(mode, 8));
+    QCOMPARE(driveEntries(), QStringList(QStringLiteral("logo.png")));
+}
+
+void TestLocalFile::copyKeepsTheReplacedFilesOwners_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<uint>("user");
+    QTest::addColumn<uint>("group");
+    QTest::newRow("another user's, anyone may write") << 0666 << uint(kOtherUser) << uint(kOtherGroup);
+    QTest::newRow("another group's, its members may write") << 0664 << uint(::geteuid()) << uint(kOtherGroup);
+}
+
+// A file that another user or group may write is replaced by one that stays theirs: a new file
+// owned by the process would take their write access away.
+void TestLocalFile::copyKeepsTheReplacedFilesOwners()
+{
+    QFETCH(int, mode);
+    QFETCH(uint, user);
+    QFETCH(uint, group);
+    QVERIFY(writeFile(m_source, "the new picture"));
+    QVERIFY(plant(QStringLiteral("file")));
+    const QByteArray name = QFile::encodeName(m_destination);
+    if (::chown(name.constData(), uid_t(user), gid_t(group)) != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot give the file to another user here: ") + qt_error_string(errno)));
+    QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+    const QString before = ownership(m_destination);
+
+    QString error;
+    QVERIFY2(copyRegularFile(m_source, m_destination, &error), qPrintable(error));
+    QCOMPARE(readFile(m_destination), QByteArray("the new picture"));
+    QCOMPARE(ownership(m_destination), before);
     QCOMPARE(driveEntries(), QStringList(QStringLiteral("logo.png")));
 }
 
