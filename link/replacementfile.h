@@ -5,8 +5,10 @@
    destination stays as it was, whatever fails on the way: a write the disk cuts short (a full
    disk, a file size limit) fails at once with the system's reason, and so does every write and
    commit() after it. Whatever stood at the name (a file, a link, a pipe) is replaced as a name; a
-   link's target is never written through. A file replaced hands its permissions and its access
-   list to the new one, and one that the user may not write is refused. Writes go straight to the
+   link's target is never written through. A file replaced hands its owner and group (as far as
+   the system allows), its permissions and its access list to the new one, and one that the user
+   may not write is refused. The folder is held while the file is open, so the new file stays in
+   the folder that was opened, whatever is renamed meanwhile. Writes go straight to the
    file, unbuffered, so that no failure can hide in a buffer. */
 #ifndef REPLACEMENTFILE_H
 #define REPLACEMENTFILE_H
