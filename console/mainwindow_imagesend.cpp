@@ -10,6 +10,7 @@
 
 #include "hvpacketinterface.h"
 #include "imagedata.h"
+#include "localfile.h"
 #include "packetlogframe.h"
 #include "sendimagethread.h"
 
@@ -34,8 +35,18 @@ void MainWindow::handleSendImage913(hvPacket_t packet)
 
     const QString sizeMismatch
         = tr("Image size sepcified in command options does not match loaded image size. Not sending packet.");
+    const QString notUsable = tr("Could not open file, or file is not the correct size. Not sending packet.");
+    // Only a regular file, opened without waiting: a pipe that nobody writes to would otherwise
+    // hold the window for ever. The one open serves the picture and the raw bytes alike.
+    QFile file;
+    QString reason;
+    if (!openRegularFile(&file, path, &reason)) {
+        // The message keeps its words, which a missing file has always had.
+        showWarning(tr("Error..."), notUsable);
+        return;
+    }
     QByteArray pixels;
-    QImageReader reader(path);
+    QImageReader reader(&file);
     QImage image;
     if (reader.canRead()) {
         // A picture of another size is refused before it is decoded.
@@ -53,12 +64,11 @@ void MainWindow::handleSendImage913(hvPacket_t packet)
         }
         pixels = greyImageBytes(image);
     } else {
-        QFile file(path);
         const qint64 size = qint64(width) * height;
-        if (file.open(QIODevice::ReadOnly) && file.size() == size)
+        if (file.size() == size && file.seek(0))
             pixels = file.read(size + 1);
-        if (!file.isOpen() || pixels.size() != size) {
-            showWarning(tr("Error..."), tr("Could not open file, or file is not the correct size. Not sending packet."));
+        if (pixels.size() != size) {
+            showWarning(tr("Error..."), notUsable);
             return;
         }
     }
@@ -112,12 +122,17 @@ void MainWindow::handleSendImage071(hvPacket_t packet)
         }
     }
 
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.read(IMAGE071_MAX_FILE_SIZE + 1);
+    // Only a regular file, opened without waiting: a pipe that nobody writes to would otherwise
+    // hold the window for ever.
+    QFile file;
+    QString reason;
+    if (!openRegularFile(&file, path, &reason)) {
+        showWarning(tr("Error..."), tr("Could not open input file.") + QStringLiteral("\n\n") + reason);
+        return;
+    }
+    const QByteArray bytes = file.read(IMAGE071_MAX_FILE_SIZE + 1);
     // A file that changed since its size was checked is not sent either.
-    if (!file.isOpen() || bytes.size() != size) {
+    if (bytes.size() != size) {
         showWarning(tr("Error..."), tr("Could not open input file."));
         return;
     }

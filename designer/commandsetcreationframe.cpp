@@ -14,6 +14,7 @@
 #include "commandsoutputdialog.h"
 #include "datafiles.h"
 #include "hvpacketinterface.h"
+#include "localfile.h"
 #include "moduleversion.h"
 #include "packetclock.h"
 #include "packetlogdialog.h"
@@ -608,7 +609,7 @@ bool CommandSetCreationFrame::uploadDataDirectory(const QString &folder, const Q
         QString failure;
         if (!stopped.isEmpty()) {
             failure = tr("stopped before %1: %2").arg(modulePath, stopped);
-        } else if (uploadFile(file.hostPath, modulePath, &failure)) {
+        } else if (uploadFile(folder, file, modulePath, &failure)) {
             ++tally->uploaded;
             continue;
         }
@@ -619,11 +620,17 @@ bool CommandSetCreationFrame::uploadDataDirectory(const QString &folder, const Q
     return true;
 }
 
-bool CommandSetCreationFrame::uploadFile(const QString &hostPath, const QString &modulePath, QString *failure)
+bool CommandSetCreationFrame::uploadFile(
+    const QString &folder, const DataFile &source, const QString &modulePath, QString *failure)
 {
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *failure = tr("failed to open: %1").arg(hostPath);
+    // Only a regular file, opened without waiting and through no link: since the folder was
+    // listed, a pipe that would hold the window for ever, or a link out of the folder, may have
+    // taken the file's name.
+    QFile file;
+    QString reason;
+    if (!openRegularFileInside(&file, folder, source.relativePath, &reason, QIODevice::ReadOnly)) {
+        *failure = tr("failed to open: %1").arg(source.hostPath) + QStringLiteral(" (") + reason
+            + QLatin1Char(')');
         return false;
     }
     // The module takes Latin-1 names of at most 122 bytes; anything else would land under
@@ -654,7 +661,7 @@ bool CommandSetCreationFrame::uploadFile(const QString &hostPath, const QString 
     while (!file.atEnd()) {
         const QByteArray block = file.read(MaxWriteBlock);
         if (block.isEmpty()) {
-            *failure = tr("failed to read: %1").arg(hostPath);
+            *failure = tr("failed to read: %1").arg(source.hostPath);
             written = false;
             break;
         }

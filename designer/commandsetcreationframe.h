@@ -19,6 +19,7 @@ class PacketLogDialog;
 class PacketLogFrame;
 class QTimer;
 class hvPacketInterface;
+struct DataFile;
 
 namespace Ui {
 class CommandSetCreationFrame;
@@ -110,7 +111,8 @@ private:
     void reportLeftOut(const QStringList &refused);
     StorageInfo queryStorageInfo(int drive);
     bool uploadDataDirectory(const QString &folder, const QString &drive, UploadTally *tally);
-    bool uploadFile(const QString &hostPath, const QString &modulePath, QString *failure);
+    bool uploadFile(
+        const QString &folder, const DataFile &source, const QString &modulePath, QString *failure);
     // Sends and waits by the frame's rule and logs request and reply; returns the result.
     int request(hvPacket_t *packet, hvPacket_t *reply);
     // Hands the packets the module sent unasked to the ping test and the log.

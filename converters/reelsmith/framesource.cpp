@@ -1,6 +1,10 @@
 #include "reelsmith/framesource.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+
+#include "localfile.h"
 
 namespace reelsmith {
 
@@ -47,6 +51,15 @@ int countFrameFiles(const QString &folder)
     while (!findFrameFile(folder, &subFolder, frame).isEmpty())
         ++frame;
     return frame - 1;
+}
+
+QImage loadFrameFile(const QString &path)
+{
+    QFile file;
+    QString reason;
+    if (!openRegularFile(&file, path, &reason))
+        return QImage();
+    return QImageReader(&file).read();
 }
 
 } // namespace reelsmith

@@ -4,6 +4,7 @@
 #ifndef REELSMITH_FRAMESOURCE_H
 #define REELSMITH_FRAMESOURCE_H
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ QString frameFilePath(const QString &folder, int subFolder, int frame);
 // current. Returns an empty string when the frames have ended.
 QString findFrameFile(const QString &folder, int *subFolder, int frame);
 int countFrameFiles(const QString &folder);
+// The picture in the frame file at path, or a null image when it cannot be read. Only a regular
+// file is read, and its open never waits: a pipe at a frame's name gives no picture.
+QImage loadFrameFile(const QString &path);
 
 } // namespace reelsmith
 

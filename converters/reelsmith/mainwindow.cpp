@@ -252,7 +252,7 @@ void MainWindow::convertVideo(QString framesFolder, ReplacementFile *output)
         // A frame that loads but can not be fitted (out of memory) is as unreadable as one that
         // does not load; its file stays for the user to look at, and with it this conversion's
         // own folder.
-        const QImage picture(path);
+        const QImage picture = loadFrameFile(path);
         QImage frame = picture.isNull() ? QImage() : fit(rotateFrame(picture, turns), w, h, mode);
         if (frame.isNull()) {
             if (ownFrames) {

@@ -14,6 +14,7 @@
 #include "hvpacket.h"
 #include "hvpacketcoms.h"
 #include "hvserialcoms.h"
+#include "localfile.h"
 
 namespace flashwright {
 
@@ -107,9 +108,11 @@ QString MainWindow::loadImage(const QString &fileName)
 {
     imageFileName = fileName;
     ui->firmwareFileLE->setText(fileName);
-    imageFile.close();
-    imageFile.setFileName(fileName);
-    if (!imageFile.open(QIODevice::ReadOnly) || !imageFile.isReadable())
+    // Only a regular file, opened without waiting: a pipe that nobody writes to would otherwise
+    // hold the window for ever. A previously open image is closed first. The message keeps its
+    // words, which a missing file has always had.
+    QString reason;
+    if (!openRegularFile(&imageFile, fileName, &reason))
         return tr("The selected file cannot be read.");
     const QByteArray bytes = imageFile.read(FIRMWARE_HEADER_SIZE);
     const int status = firmwareHeaderRead(reinterpret_cast<const uint8_t *>(bytes.constData()),

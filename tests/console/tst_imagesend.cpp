@@ -20,6 +20,7 @@
 #include "consoleconnect.h"
 #include "hvpacketinterface.h"
 #include "imagedata.h"
+#include "latepipepeer.h"
 #include "mainwindow.h"
 #include "pngdump.h"
 #include "sendimagethread.h"
@@ -112,6 +113,8 @@ private slots:
     void window913Refusals();
     void window071_data();
     void window071();
+    void pipeNeverWaits_data();
+    void pipeNeverWaits();
     void chunkSizeByPort_data();
     void chunkSizeByPort();
     void packetsWaitForTheImage();
@@ -717,6 +720,52 @@ void TestImageSend::window071()
         QCOMPARE(module.rawBlocks().blocks().last().bytes, file);
     }
     QCOMPARE(rawDataRow(&window), (QStringList { "outgoing", "raw-data", QString::number(fileSize) }));
+}
+
+// The chosen file is opened only when it is a regular file, and without waiting: a pipe that
+// nobody writes to would hold the window for ever. The image command is not sent.
+void TestImageSend::pipeNeverWaits_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("warning");
+    const QString notAFile
+        = QStringLiteral("Could not open input file.\n\nIt is a pipe (FIFO), not a regular file.");
+    QTest::newRow("913") << Version913 << 0x28 << bytes913(0, 0, 0, 10, 10) << "picture.png"
+                         << "Could not open file, or file is not the correct size. Not sending packet.";
+    QTest::newRow("071, whole picture file")
+        << Version071 << 0x2A << full071(5, 10, 10) << "picture.png" << notAFile;
+    QTest::newRow("071, reload") << Version071 << 0x2A << QByteArray("\x03\x00\x00\x00\x00\x00", 6)
+                                 << "image.img" << notAFile;
+}
+
+void TestImageSend::pipeNeverWaits()
+{
+    QFETCH(QString, version);
+    QFETCH(int, command);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, fileName);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    ImageWindow window;
+    SimModule module(version);
+    QVERIFY(identify(&window, &module, version));
+    window.fileToOffer = dir.filePath(fileName);
+    LatePipePeer peer(window.fileToOffer, std::chrono::seconds(5));
+    QVERIFY(peer.isValid());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(sendTyped(&window, uint8_t(command), data));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QCOMPARE(window.warnings, QStringList { "Error...|" + warning });
+    QVERIFY(!window.findChild<SendImageThread *>());
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    // Whatever follows the version request was sent after the refusal: nothing.
+    window.refreshModuleInfo();
+    QTRY_COMPARE(module.frameCount(1), 2);
+    QCOMPARE(module.frameCount(uint8_t(command)), 0);
 }
 
 void TestImageSend::chunkSizeByPort_data()

@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <memory>
+#include <optional>
 
 #include "commandsetcreationframe.h"
 #include "commandsetgenerator.h"
@@ -15,6 +17,7 @@
 #include "designertestfiles.h"
 #include "gfxttf.h"
 #include "hvgfxobjects.h"
+#include "latepipepeer.h"
 #include "pngdump.h"
 #include "serialportenumerator.h"
 #include "simmodule.h"
@@ -513,6 +516,74 @@ private slots:
         QCOMPARE(withoutPings(operations(*sim)), QStringList({ "query 0", "query 1", "clear" }));
         QVERIFY2(logLines().value(1).startsWith(logPrefix), qPrintable(logLines().join('\n')));
         QVERIFY(warnings.value(1).startsWith("0 of 1 files were uploaded"));
+    }
+
+    // A listed file whose name, by the time of its open, stands for something else: a pipe,
+    // which an open that waits would wait on for ever, or a link out of the folder. The upload
+    // stops there at once, names the reason, and nothing of that file reaches the module.
+    void uploadOpensOnlyWhatWasListed_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a pipe") << "pipe" << "It is a pipe (FIFO), not a regular file.";
+        QTest::newRow("a link out of the folder") << "link" << "Too many levels of symbolic links";
+    }
+    void uploadOpensOnlyWhatWasListed()
+    {
+        QFETCH(QString, swap);
+        QFETCH(QString, reason);
+        QVERIFY(writeFile(flash + "/one.bin", pattern(10, 1)));
+        QVERIFY(writeFile(flash + "/two.bin", pattern(10, 2)));
+        const QString outside = root->filePath("outside.bin");
+        QVERIFY(writeFile(outside, "not for the module"));
+        QVERIFY(connectToModule());
+        sim->clearReceived();
+        // The module's thread takes the other file's name as the first file is opened.
+        struct Swap
+        {
+            std::atomic<bool> done { false };
+            bool made = false;
+            QString name;
+            QElapsedTimer clock;
+            std::optional<LatePipePeer> peer;
+        };
+        const auto state = std::make_shared<Swap>();
+        SimModule *module = sim.get();
+        const QString folder = flash;
+        sim->setHandler(0x27, [=](const SimFrame &request, QList<QByteArray> &out) {
+            const QByteArray &d = request.data;
+            if (!state->done && d.size() > 2 && d[0] == 0 && d[1] == 2) {
+                state->name = d.endsWith("one.bin") ? "two.bin" : "one.bin";
+                const QString path = folder + '/' + state->name;
+                QFile::remove(path);
+                if (swap == "pipe") {
+                    state->peer.emplace(path, std::chrono::seconds(5));
+                    state->made = state->peer->isValid();
+                } else {
+                    state->made = QFile::link(outside, path);
+                }
+                state->clock.start();
+                state->done = true;
+            }
+            module->fileStore().handle(request, out);
+        });
+
+        button("uploadFilesPB")->click();
+        QVERIFY(state->done);
+        QVERIFY(state->made);
+        QVERIFY2(state->clock.elapsed() < 1000, qPrintable(QString("%1 ms").arg(state->clock.elapsed())));
+        const QString first = state->name == "two.bin" ? "a:/one.bin" : "a:/two.bin";
+        QCOMPARE(withoutPings(operations(*sim)),
+            QStringList({ "query 0", "query 1", "clear" }) + fileOperations(first, 10));
+        const QString failure = QString("failed to open: %1 (%2)").arg(flash + '/' + state->name, reason);
+        const QStringList log = logLines();
+        QCOMPARE(log.value(1), failure);
+        QCOMPARE(log.value(0), QStringLiteral("upload failed: 1 of 2 files uploaded"));
+        QCOMPARE(warnings.value(0), QStringLiteral("Upload Failed"));
+        QVERIFY2(warnings.value(1).contains(failure), qPrintable(warnings.value(1)));
+        QVERIFY(!QFileInfo::exists(sim->fileStore().hostPath("a:/" + state->name)));
+        QVERIFY(window->isEnabled());
+        QVERIFY(!frame->isBusy());
     }
 
     // The ping test asks for the version while an upload waits: the version request follows

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 #include "filesizelimit.h"
 #include "hvmtestfile.h"
+#include "latepipepeer.h"
 #include "modalanswer.h"
 #include "pngdump.h"
 #include "reelsmith/framegeometry.h"
@@ -764,6 +766,9 @@ private slots:
         QTest::newRow("fit out of memory, first frame") << 1 << "fit";
         QTest::newRow("centred, not 32-bit, second frame") << 2 << "not 32-bit";
         QTest::newRow("centred, not 32-bit, first frame") << 1 << "not 32-bit";
+        // A pipe at a frame's name is no frame, and is never waited on.
+        QTest::newRow("a pipe, second frame") << 2 << "pipe";
+        QTest::newRow("a pipe, first frame") << 1 << "pipe";
     }
     void frameNotMade()
     {
@@ -788,8 +793,13 @@ private slots:
             QCOMPARE(f.write(jpeg), jpeg.size());
         }
         const QString badPath = reelsmith::frameFilePath(framesFolder, 1, bad);
+        std::optional<LatePipePeer> peer;
         int fitted = 0;
-        if (cause == "fit") {
+        if (cause == "pipe") {
+            QVERIFY(QFile::remove(badPath));
+            peer.emplace(badPath, std::chrono::seconds(5));
+            QVERIFY(peer->isValid());
+        } else if (cause == "fit") {
             window->fit = [&](const QImage &picture, int w, int h, reelsmith::ResizeMode mode) {
                 return ++fitted == bad ? QImage() : reelsmith::fitFrame(picture, w, h, mode);
             };
@@ -808,7 +818,11 @@ private slots:
         const QString output = path(QStringLiteral("notmade.hvm"));
         QFile::remove(output);
         child<QCheckBox>("useExistingCB")->setChecked(true);
+        QElapsedTimer clock;
+        clock.start();
         convert(QString(), output);
+        if (peer)
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].text.contains(badPath), qPrintable(warnings[0].text));

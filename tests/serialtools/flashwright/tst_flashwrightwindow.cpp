@@ -19,6 +19,7 @@
 #include "flashwright/firmwaretransferthread.h"
 #include "flashwright/mainwindow.h"
 #include "flashwright/portslistwidget.h"
+#include "latepipepeer.h"
 #include "pngdump.h"
 #include "serialportenumerator.h"
 #include "simbootloader.h"
@@ -287,6 +288,27 @@ private slots:
         Window w;
         loadImage(w, root.path() + QStringLiteral("/absent.blf"));
         QCOMPARE(w.warnings.size(), 1);
+        QCOMPARE(w.warnings[0].second, QStringLiteral("The selected file cannot be read."));
+        QCOMPARE(steps(&w), NoImage);
+    }
+
+    // The image is opened only when it is a regular file, and without waiting: a pipe that
+    // nobody writes to would hold the window for ever. The image loaded before is let go.
+    void pipeNeverWaits()
+    {
+        Window w;
+        loadImage(w, imageFile(QStringLiteral("good.blf"), blf::makeImage()));
+        QCOMPARE(steps(&w), ImageLoaded);
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("update.blf"));
+        LatePipePeer peer(pipe, std::chrono::seconds(5));
+        QVERIFY(peer.isValid());
+        QElapsedTimer clock;
+        clock.start();
+        loadImage(w, pipe);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QCOMPARE(w.warnings.size(), 1);
+        QCOMPARE(w.warnings[0].first, QStringLiteral("File error..."));
         QCOMPARE(w.warnings[0].second, QStringLiteral("The selected file cannot be read."));
         QCOMPARE(steps(&w), NoImage);
     }
