@@ -669,7 +669,7 @@ private slots:
         button("startButton")->click();
         const QString csv = window->csvFileName();
         SimFlood flood(sim->reports(), floodFrame, 1000000);
-        QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000 && sim->frameCount(0x00) >= 100, 20000);
 
         QThread::msleep(1000);
         const qint64 endedAt = QDateTime::currentMSecsSinceEpoch();
