@@ -208,7 +208,9 @@ void SurgeTestWorker::startSendTimer()
 
 void SurgeTestWorker::sendNextPacket()
 {
-    if (!testRunning || !connected)
+    // While the worker holds back its reading, a module that waits to send its replies takes no
+    // more pings: one sent then would only stall in the port. The pace starts anew after.
+    if (!testRunning || !connected || holdingSince >= 0)
         return;
     const qint64 elapsedNs = testClock.nsecsElapsed() - paceStartNs;
     const quint64 due = paceBase + quint64(elapsedNs) * quint64(config.packetsPerSecond) / 1000000000ull;
@@ -275,6 +277,8 @@ void SurgeTestWorker::pollForPackets()
     if (holdingSince >= 0) {
         heldBackMs += testClock.elapsed() - holdingSince;
         holdingSince = -1;
+        if (sendTimer && sendTimer->isActive())
+            startSendTimer();
     }
     if (!takeReplies())
         connectionLost();

@@ -669,7 +669,7 @@ private slots:
         button("startButton")->click();
         const QString csv = window->csvFileName();
         SimFlood flood(sim->reports(), floodFrame, 1000000);
-        QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000 && sim->frameCount(0x00) >= 100, 20000);
 
         QThread::msleep(1000);
         const qint64 endedAt = QDateTime::currentMSecsSinceEpoch();
@@ -705,22 +705,31 @@ private slots:
     }
 
     // The module echoes every ping at once while it floods the line with reports, and the
-    // window's thread is held up for twice the time-out, so the worker holds back its reading
-    // all that time: no ping's time-out runs meanwhile, and the run goes on and ends with every
-    // ping received.
+    // window's thread is held up past the time-out, so the worker holds back its reading all
+    // that time: no ping's time-out runs meanwhile. Held long enough, the module, unable to send,
+    // takes no more pings either; the run still goes on and ends with every ping received.
+    void heldUpPastTheTimeOutLosesNothing_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<int>("bytesPerSecond");
+        QTest::newRow("2 s, 1 MB/s") << 2000 << 1000000;
+        QTest::newRow("6 s, 4 MB/s") << 6000 << 4000000;
+    }
     void heldUpPastTheTimeOutLosesNothing()
     {
+        QFETCH(int, heldMs);
+        QFETCH(int, bytesPerSecond);
         connectToSim();
         spin("rateSpin")->setValue(100);
         spin("timeoutSpin")->setValue(1000);
         button("startButton")->click();
         const QString csv = window->csvFileName();
-        SimFlood flood(sim->reports(), floodFrame, 1000000);
+        SimFlood flood(sim->reports(), floodFrame, bytesPerSecond);
         QTRY_VERIFY_WITH_TIMEOUT(flood.framesSent() >= 20000, 20000);
 
-        QThread::msleep(2000);
+        QThread::msleep(heldMs);
         const int heldUntil = sim->frameCount(0x00);
-        QTRY_VERIFY_WITH_TIMEOUT(sim->frameCount(0x00) >= heldUntil + 100, 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(sim->frameCount(0x00) >= heldUntil + 100, qPrintable(messages.join(QLatin1Char('\n'))), 20000);
         button("stopButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(button("startButton")->isEnabled(), 30000);
         flood.stop();

@@ -563,7 +563,7 @@ private:
         QMetaObject::invokeMethod(held, "startTest", Qt::QueuedConnection,
                                   Q_ARG(TestConfig, makeConfig(100, 8, 124, timeoutMs, 0)));
         flood.reset(new SimFlood(flooding.reports(), floodFrame, 1000000));
-        QTRY_VERIFY_WITH_TIMEOUT(flood->framesSent() >= 20000, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood->framesSent() >= 20000 && flooding.frameCount(0x00) >= 100, 20000);
         // The receiver's thread is busy: no batch is taken, and the worker soon holds back.
         QThread::msleep(holdMs);
         QElapsedTimer clock;
