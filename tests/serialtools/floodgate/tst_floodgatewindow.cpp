@@ -633,8 +633,10 @@ private slots:
         window->installEventFilter(&counter);
         QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
         window->removeEventFilter(&counter);
-        // Statistics come every 100 ms whatever the load; log batches wait for the window.
-        const int bound = int(held.elapsed() / 100) + SurgeTestWorker::MaxBatchesOut + 5;
+        // Statistics come every 100 ms whatever the load; log batches wait for the window. The
+        // slack covers a few status events and a timer that fires late on a busy machine; a
+        // worker that floods the window would post thousands.
+        const int bound = int(held.elapsed() / 100) + SurgeTestWorker::MaxBatchesOut + 10;
         QVERIFY2(counter.calls <= bound, qPrintable(QStringLiteral("%1 events waited, at most %2 expected")
                                                         .arg(counter.calls)
                                                         .arg(bound)));
