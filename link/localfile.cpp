@@ -14,7 +14,6 @@ namespace {
 
 // Block size of comparisons and copies.
 constexpr qint64 kBlockBytes = 64 * 1024;
-constexpr char kNulReason[] = "The name holds a NUL character.";
 
 QString kindReason(mode_t mode)
 {
@@ -119,22 +118,21 @@ int openFolderHolding(const QString &folder, const QString &relative, QByteArray
     return dir;
 }
 
-// The system reads a path only up to its first NUL byte, so a path holding one would name
-// another file than the one it seems to: such a path is refused.
+} // namespace
+
 bool holdsNul(const QString &path, QString *error)
 {
     if (!path.contains(QChar(0)))
         return false;
-    *error = QString::fromLatin1(kNulReason);
+    *error = QStringLiteral("The name holds a NUL character.");
     return true;
 }
 
-} // namespace
-
 QString nonRegularFileReason(const QString &path)
 {
-    if (path.contains(QChar(0)))
-        return QString::fromLatin1(kNulReason);
+    QString nulReason;
+    if (holdsNul(path, &nulReason))
+        return nulReason;
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
@@ -162,10 +160,8 @@ bool openRegularFileInside(QFile *file, const QString &folder, const QString &re
                            QIODevice::OpenMode mode)
 {
     file->close();
-    if (holdsNul(folder, error) || holdsNul(relative, error))
-        return false;
     QByteArray leaf;
-    const int dir = openFolderHolding(folder, relative, &leaf, error);
+    const int dir = openFolderInside(folder, relative, &leaf, error);
     if (dir < 0)
         return false;
     bool opened = false;

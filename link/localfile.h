@@ -13,6 +13,10 @@
 
 class QFile;
 
+// True, with error saying so, when path holds a NUL byte: the system reads a path only up to the
+// first one, so such a path would name another file than the one it seems to.
+bool holdsNul(const QString &path, QString *error);
+
 // Empty when path names a regular file (links followed) or nothing at all; otherwise a sentence
 // for the user saying what it is instead.
 QString nonRegularFileReason(const QString &path);

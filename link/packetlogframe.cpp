@@ -6,11 +6,8 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
-#include <cerrno>
 #include <chrono>
 #include <limits>
-
-#include <unistd.h>
 
 #include "localfile.h"
 #include "packetclock.h"

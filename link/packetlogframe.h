@@ -77,7 +77,7 @@ private:
     void setFileLogOff();
     // The information box for a file that cannot be written, with the system's reason when
     // there is one.
-    void reportFileError(const QString &reason = QString());
+    void reportFileError(const QString &reason);
 
     Ui::PacketLogFrame *ui;
     Edition edition;

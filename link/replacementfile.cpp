@@ -89,8 +89,9 @@ bool ReplacementFile::open(OpenMode mode)
         setErrorString(QStringLiteral("A replacement file is only written, from its start."));
         return false;
     }
-    if (m_destination.contains(QChar(0))) {
-        setErrorString(QStringLiteral("The name holds a NUL character."));
+    QString nulReason;
+    if (holdsNul(m_destination, &nulReason)) {
+        setErrorString(nulReason);
         return false;
     }
     m_failed = false;

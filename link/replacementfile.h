@@ -8,8 +8,8 @@
    link's target is never written through. A file replaced hands its owner and group (as far as
    the system allows), its permissions and its access list to the new one, and one that the user
    may not write is refused. The folder is held while the file is open, so the new file stays in
-   the folder that was opened, whatever is renamed meanwhile. Writes go straight to the
-   file, unbuffered, so that no failure can hide in a buffer. */
+   the folder that was opened, whatever is renamed meanwhile. Writes go straight to the file,
+   unbuffered, so that no failure can hide in a buffer. */
 #ifndef REPLACEMENTFILE_H
 #define REPLACEMENTFILE_H
 

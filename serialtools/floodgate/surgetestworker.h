@@ -12,10 +12,10 @@
    nor fill the memory: every line still goes out, in order. Replies wait unread meanwhile, so
    the time the worker holds back its reading counts toward no ping's time-out (the pending
    pings stay capped all the same), and no ping is sent then: a module that cannot send its
-   replies may take no more, and a write into it would stall. The wait for the last replies of a stopped test cannot hear
-   the receiver (its answers queue behind the wait, and a closing window waits for this
-   thread), so there the batches go out unanswered up to a higher limit, which bounds that
-   wait's lines in turn; the wait ends early when it reaches it. */
+   replies may take no more, and a write into it would stall. The wait for the last replies of
+   a stopped test cannot hear the receiver (its answers queue behind the wait, and a closing
+   window waits for this thread), so there the batches go out unanswered up to a higher limit,
+   which bounds that wait's lines in turn; the wait ends early when it reaches it. */
 #ifndef SURGETESTWORKER_H
 #define SURGETESTWORKER_H
 
