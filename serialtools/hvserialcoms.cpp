@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,6 +44,15 @@ QString portLockFilePath(const QString &portName)
             return path;
     }
     return QString();
+}
+
+// True when nothing or a regular file stands at the lock's name. The lock file of another opener
+// is read with an open that would wait for ever on a pipe, and anyone may put one (or a link to
+// one) in the lock folders.
+bool mayTakeLock(const QString &lockPath)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(lockPath).constData(), &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -96,7 +106,7 @@ bool hvSerialComs::openPort(const QString &name, int rate)
     // The lock file keeps out every program that takes it, the privileged ones too, which the
     // terminal's exclusive mode lets through; the lock of a process that is gone is taken over.
     const QString lockPath = portLockFilePath(portName);
-    if (lockPath.isEmpty()) {
+    if (lockPath.isEmpty() || !mayTakeLock(lockPath)) {
         lastError = OpenFailed;
         return false;
     }

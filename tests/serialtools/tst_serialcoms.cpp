@@ -15,6 +15,7 @@
 
 #include "hvpacketinterface.h"
 #include "hvserialcoms.h"
+#include "latepipepeer.h"
 #include "simmodule.h"
 #include "stalledpeer.h"
 
@@ -494,6 +495,43 @@ private slots:
             QVERIFY(port.closePort());
             QVERIFY(!QFile::exists(lock));
         }
+    }
+
+    // Anyone may put a pipe, or a link to one, in the lock folder at a port's lock name: the port
+    // is refused at once, and what stands there is left alone.
+    void lockNameTakenByWhatIsNoLock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a link to a pipe") << "link";
+        QTest::newRow("a dangling link") << "dangling";
+    }
+    void lockNameTakenByWhatIsNoLock()
+    {
+        QFETCH(QString, kind);
+        const QString path = sim->devicePath();
+        const QString lock = lockFileOf(path);
+        QVERIFY2(!lock.isEmpty(), qPrintable(path));
+        QTemporaryDir elsewhere;
+        const QString pipe = kind == QLatin1String("pipe") ? lock : elsewhere.filePath(QStringLiteral("pipe"));
+        LatePipePeer peer(pipe, std::chrono::seconds(5));
+        QVERIFY(peer.isValid());
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(pipe, lock));
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("nothing")), lock));
+        QFileInfo before(lock);
+
+        hvSerialComs port(nullptr, QString(), 0);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!port.openPort(path, 115200));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QCOMPARE(port.lastErrorCode(), int(hvSerialComs::OpenFailed));
+        QFileInfo after(lock);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+        QVERIFY(QFile::remove(lock));
     }
 
 private:
