@@ -23,33 +23,28 @@ constexpr char kAccessListAttribute[] = "system.posix_acl_access";
 // An access list holds a few entries of 8 bytes each; one larger than this is not one.
 constexpr size_t kAccessListMaxBytes = 64 * 1024;
 
-// True when the process may write the regular file name in dir, described by status. A
-// privileged process may write any file; it is held to the file's bits like anyone else, so that
-// a file the user protected is not replaced because the program runs as root.
-bool mayWrite(int dir, const char *name, const struct stat &status)
+// The path by which the system reaches the file that fd holds, whatever has been renamed since.
+QByteArray heldPath(int fd)
 {
-    if (::faccessat(dir, name, W_OK, AT_EACCESS) != 0)
-        return false;
-    const uid_t user = ::geteuid();
-    if (user != 0)
-        return true;
-    if (status.st_uid == user)
-        return status.st_mode & S_IWUSR;
-    bool inGroup = status.st_gid == ::getegid();
-    const int count = ::getgroups(0, nullptr);
-    if (!inGroup && count > 0) {
-        QList<gid_t> groups(count);
-        const int got = ::getgroups(count, groups.data());
-        inGroup = got > 0 && groups.first(got).contains(status.st_gid);
-    }
-    return status.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
+    return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-// The access list of the file at path, empty when it has none or its file system keeps none.
-bool readAccessList(const QByteArray &path, QByteArray *list, int *error)
+// True when the process may write the file that fd holds, described by status. A privileged
+// process may write any file; it still leaves alone one that nobody may write, which its owner
+// made read-only.
+bool mayWrite(int fd, const struct stat &status)
+{
+    if (::faccessat(AT_FDCWD, heldPath(fd).constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    return ::geteuid() != 0 || status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH);
+}
+
+// The access list of the file that fd holds, empty when it has none or its file system keeps none.
+bool readAccessList(int fd, QByteArray *list, int *error)
 {
     list->clear();
-    const ssize_t size = ::lgetxattr(path.constData(), kAccessListAttribute, nullptr, 0);
+    const QByteArray path = heldPath(fd);
+    const ssize_t size = ::getxattr(path.constData(), kAccessListAttribute, nullptr, 0);
     if (size < 0) {
         if (errno == ENODATA || errno == ENOTSUP)
             return true;
@@ -61,7 +56,7 @@ bool readAccessList(const QByteArray &path, QByteArray *list, int *error)
         return false;
     }
     list->resize(size);
-    const ssize_t got = ::lgetxattr(path.constData(), kAccessListAttribute, list->data(), size_t(size));
+    const ssize_t got = ::getxattr(path.constData(), kAccessListAttribute, list->data(), size_t(size));
     if (got < 0) {
         *error = errno == ERANGE ? EAGAIN : errno;
         return false;
@@ -96,10 +91,12 @@ bool ReplacementFile::open(OpenMode mode)
     }
     m_failed = false;
     const QFileInfo info(m_destination);
-    const QByteArray destinationName = QFile::encodeName(m_destination);
     const QByteArray folderName = QFile::encodeName(info.path());
     m_leaf = QFile::encodeName(info.fileName());
     const QByteArray &leaf = m_leaf;
+    // A name that ends in a separator names a folder.
+    if (leaf.isEmpty())
+        return fail(EISDIR);
     // The folder is held from here on: the new file is named, renamed and removed relative to it,
     // so that a folder moved or swapped for a link meanwhile takes nothing elsewhere, and a long
     // folder path need not fit again with the new file's name added.
@@ -110,20 +107,29 @@ bool ReplacementFile::open(OpenMode mode)
     auto undo = qScopeGuard([this] { discard(); });
 
     // A file at the name is replaced only where the user may write it, and who may use it carries
-    // over; anything else there (a link, a pipe) is a name only.
+    // over; anything else there (a link, a pipe) is a name only. What stands there is held while
+    // it is looked at, so that all of this comes from one file whatever is renamed meanwhile.
+    const int held = ::openat(dir, leaf.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (held < 0 && errno != ENOENT)
+        return fail(errno);
+    const auto release = qScopeGuard([held] {
+        if (held >= 0)
+            ::close(held);
+    });
     struct stat existing = {};
-    const bool somethingThere = ::fstatat(dir, leaf.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (held >= 0 && ::fstat(held, &existing) != 0)
+        return fail(errno);
     // A folder is never replaced by a file; its rename would fail only after all the writing.
-    if (somethingThere && S_ISDIR(existing.st_mode))
+    if (held >= 0 && S_ISDIR(existing.st_mode))
         return fail(EISDIR);
-    const bool replacesFile = somethingThere && S_ISREG(existing.st_mode);
-    if (replacesFile && !mayWrite(dir, leaf.constData(), existing)) {
+    const bool replacesFile = held >= 0 && S_ISREG(existing.st_mode);
+    if (replacesFile && !mayWrite(held, existing)) {
         setErrorString(QStringLiteral("Existing file %1 is not writable").arg(m_destination));
         return false;
     }
     QByteArray accessList;
     int error = 0;
-    if (replacesFile && !readAccessList(destinationName, &accessList, &error))
+    if (replacesFile && !readAccessList(held, &accessList, &error))
         return fail(error);
 
     for (int attempt = 0; attempt < kTemporaryNameAttempts && m_fd < 0; ++attempt) {

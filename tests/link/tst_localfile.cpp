@@ -110,6 +110,9 @@ private slots:
     void replacementStaysInTheFolderItOpened_data();
     void replacementStaysInTheFolderItOpened();
     void replacementInAFolderOfLongPath();
+    void accessListComesFromTheFileInTheFolderHeld();
+    void badNamesRefusedBeforeWriting_data();
+    void badNamesRefusedBeforeWriting();
 
 private:
     // Puts kind ("nothing", "file", "link", "dangling link", "pipe") at m_destination.
@@ -276,6 +279,8 @@ void TestLocalFile::copyKeepsTheReplacedFilesOwners_data()
     QTest::addColumn<uint>("group");
     QTest::newRow("another user's, anyone may write") << 0666 << uint(kOtherUser) << uint(kOtherGroup);
     QTest::newRow("another group's, its members may write") << 0664 << uint(::geteuid()) << uint(kOtherGroup);
+    // Where the process may write it (as root), another user's file stays theirs.
+    QTest::newRow("another user's, its owner may write") << 0644 << uint(kOtherUser) << uint(kOtherGroup);
 }
 
 // A file that another user or group may write is replaced by one that stays theirs: a new file
@@ -306,12 +311,11 @@ void TestLocalFile::unwritableDestinationIsRefused_data()
     QTest::addColumn<bool>("otherOwner");
     QTest::newRow("read-only") << 0444 << false;
     QTest::newRow("only its owner may read") << 0400 << false;
-    QTest::newRow("another user's") << 0644 << true;
     QTest::newRow("another user's, read-only") << 0444 << true;
 }
 
 // The folder may be written, the file in it may not: the copy is refused, as the user protected
-// the file, and the file stays as it was.
+// the file, and the file stays as it was. A file that nobody may write is refused to root too.
 void TestLocalFile::unwritableDestinationIsRefused()
 {
     QFETCH(int, mode);
@@ -697,6 +701,74 @@ void TestLocalFile::replacementInAFolderOfLongPath()
     QCOMPARE(readFile(destination), QByteArray("the new picture"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList(QStringLiteral("a")));
+}
+
+// The destination's folder is reached through a link that another process keeps switching between
+// a folder whose file has an access list and one whose file has none, while files replace them:
+// each new file takes the list of the file it replaces, in the folder it lands in, never the other
+// folder's.
+void TestLocalFile::accessListComesFromTheFileInTheFolderHeld()
+{
+    // Enough replacements for the switch to land between any two steps of an open many times over.
+    constexpr int replacements = 3000;
+    const QString listed = m_dir->filePath(QStringLiteral("listed"));
+    const QString plain = m_dir->filePath(QStringLiteral("plain"));
+    QVERIFY(QDir().mkdir(listed));
+    QVERIFY(QDir().mkdir(plain));
+    QVERIFY(writeFile(listed + QStringLiteral("/out.bin"), "listed"));
+    QVERIFY(writeFile(plain + QStringLiteral("/out.bin"), "plain"));
+    QCOMPARE(::chmod(QFile::encodeName(plain + QStringLiteral("/out.bin")).constData(), 0600), 0);
+    const QByteArray list = accessListWithNamedUser();
+    const QByteArray listedFile = QFile::encodeName(listed + QStringLiteral("/out.bin"));
+    if (::setxattr(listedFile.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("this file system takes no access lists: ") + qt_error_string(errno)));
+    const QByteArray noList = accessListOf(plain + QStringLiteral("/out.bin"));
+
+    const QString link = m_dir->filePath(QStringLiteral("switched"));
+    QVERIFY(QFile::link(plain, link));
+    std::atomic<bool> stop{false};
+    QThread *switcher = QThread::create([&] {
+        const QByteArray name = QFile::encodeName(link);
+        const QByteArray next = name + ".next";
+        const QByteArray targets[] = {QFile::encodeName(listed), QFile::encodeName(plain)};
+        for (int i = 0; !stop.load(); ++i) {
+            if (::symlink(targets[i % 2].constData(), next.constData()) == 0)
+                ::rename(next.constData(), name.constData());
+        }
+    });
+    switcher->start();
+    const auto finish = qScopeGuard([&] {
+        stop.store(true);
+        switcher->wait();
+        delete switcher;
+    });
+
+    for (int i = 0; i < replacements; ++i) {
+        ReplacementFile out(link + QStringLiteral("/out.bin"));
+        QVERIFY2(out.open(QIODevice::WriteOnly) && out.write("new") == 3 && out.commit(), qPrintable(out.errorString()));
+        QVERIFY2(accessListOf(listed + QStringLiteral("/out.bin")) == list, qPrintable(QString::number(i)));
+        QVERIFY2(accessListOf(plain + QStringLiteral("/out.bin")) == noList, qPrintable(QString::number(i)));
+    }
+}
+
+void TestLocalFile::badNamesRefusedBeforeWriting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("ends in a separator") << "drive/" << qt_error_string(EISDIR);
+    QTest::newRow("a last part too long") << QStringLiteral("drive/") + QString(NAME_MAX + 1, QLatin1Char('n'))
+                                          << qt_error_string(ENAMETOOLONG);
+}
+
+// A name that can never be given to a file is refused at the open, before any byte is written.
+void TestLocalFile::badNamesRefusedBeforeWriting()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    ReplacementFile out(m_dir->filePath(name));
+    QVERIFY(!out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.errorString(), error);
+    QCOMPARE(driveEntries(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestLocalFile)
