@@ -73,6 +73,17 @@ bool openHostFile(const QString &root, const QString &name, QIODevice::OpenMode 
     return openRegularFileInside(file, root, name, &error, mode);
 }
 
+// The host's open mode for a drive file's mode; false for a mode there is none of.
+bool hostOpenMode(uint32_t mode, QIODevice::OpenMode *openMode)
+{
+    switch (mode) {
+    case GFX_FILE_READ: *openMode = QIODevice::ReadOnly; return true;
+    case GFX_FILE_CREATE: *openMode = QIODevice::ReadWrite | QIODevice::Truncate; return true;
+    case GFX_FILE_APPEND: *openMode = QIODevice::ReadWrite | QIODevice::Append; return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 uint32_t setDriveRoots(const char *flashFolder, const char *sdFolder)
@@ -170,14 +181,26 @@ uint32_t gfxFileOpen(const char *modulePath, uint32_t mode, GfxFile **handle)
     if (status != GFX_OK)
         return status;
     QIODevice::OpenMode openMode;
-    switch (mode) {
-    case GFX_FILE_READ: openMode = QIODevice::ReadOnly; break;
-    case GFX_FILE_CREATE: openMode = QIODevice::ReadWrite | QIODevice::Truncate; break;
-    case GFX_FILE_APPEND: openMode = QIODevice::ReadWrite | QIODevice::Append; break;
-    default: return GFX_ERR_STORAGE;
-    }
+    if (!hostOpenMode(mode, &openMode))
+        return GFX_ERR_STORAGE;
     GfxFile *file = new GfxFile{gfxDriveOf(modulePath, GFX_DRIVE_FLASH), new QFile, mode, 0};
     if (!openHostFile(root, name, openMode, file->file)) {
+        gfxFileClose(file);
+        return GFX_ERR_STORAGE;
+    }
+    *handle = file;
+    return GFX_OK;
+}
+
+uint32_t gfxFileOpenIn(int folder, const char *name, uint32_t drive, uint32_t mode, GfxFile **handle)
+{
+    *handle = nullptr;
+    QIODevice::OpenMode openMode;
+    if (!hostOpenMode(mode, &openMode))
+        return GFX_ERR_STORAGE;
+    GfxFile *file = new GfxFile{drive, new QFile, mode, 0};
+    QString error;
+    if (!openRegularFileAt(file->file, folder, QByteArray(name), &error, openMode)) {
         gfxFileClose(file);
         return GFX_ERR_STORAGE;
     }

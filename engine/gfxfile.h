@@ -63,5 +63,9 @@ uint32_t gfxFileClose(GfxFile *handle);
 // even when a folder on the way has since been swapped for a link. 0, GFX_ERR_FILE_NOT_FOUND for
 // a path that names no file, or GFX_ERR_STORAGE with folder -1.
 uint32_t gfxOpenFolderOf(const char *modulePath, int *folder, char leaf[GFX_MODULE_PATH_MAX]);
+// Opens the file name in a folder that gfxOpenFolderOf opened, in mode, as gfxFileOpen opens a
+// module path's file on drive: a file made beside another lands in that one's folder, whatever
+// has been swapped meanwhile. GFX_ERR_STORAGE when it cannot be opened.
+uint32_t gfxFileOpenIn(int folder, const char *name, uint32_t drive, uint32_t mode, GfxFile **handle);
 
 #endif

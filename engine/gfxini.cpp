@@ -367,11 +367,14 @@ uint32_t iniOpenWrite(const char *modulePath, IniStore *store)
     status = gfxOpenFolderOf(modulePath, &store->folder, store->name);
     if (status != GFX_OK)
         return status;
-    char temp[GFX_MODULE_PATH_MAX];
-    memcpy(temp, modulePath, length);
-    temp[length] = kTempSuffix;
-    temp[length + 1] = '\0';
-    status = gfxFileOpen(temp, GFX_FILE_CREATE, &store->file);
+    // The temporary is made in the folder just opened, by no walk of its own, so that the close
+    // finds it there.
+    char temp[GFX_MODULE_PATH_MAX + 1];
+    const size_t nameLength = strlen(store->name);
+    memcpy(temp, store->name, nameLength);
+    temp[nameLength] = kTempSuffix;
+    temp[nameLength + 1] = '\0';
+    status = gfxFileOpenIn(store->folder, temp, gfxDriveOf(modulePath, GFX_DRIVE_FLASH), GFX_FILE_CREATE, &store->file);
     if (status != GFX_OK) {
         close(store->folder);
         store->folder = -1;

@@ -164,15 +164,20 @@ bool openRegularFileInside(QFile *file, const QString &folder, const QString &re
     const int dir = openFolderInside(folder, relative, &leaf, error);
     if (dir < 0)
         return false;
-    bool opened = false;
-    if (mode & QIODevice::WriteOnly) {
-        opened = openForWritingAt(file, dir, leaf.constData(), error, mode & ~QIODevice::ReadWrite);
-    } else {
-        const int fd = openRegularDescriptor(dir, leaf.constData(), O_RDONLY | O_NOFOLLOW, error);
-        opened = fd >= 0 && adoptDescriptor(file, fd, QIODevice::ReadOnly | (mode & ~QIODevice::ReadWrite), error);
-    }
+    const bool opened = openRegularFileAt(file, dir, leaf, error, mode);
     ::close(dir);
     return opened;
+}
+
+bool openRegularFileAt(QFile *file, int folder, const QByteArray &name, QString *error, QIODevice::OpenMode mode)
+{
+    file->close();
+    if (holdsNul(QFile::decodeName(name), error))
+        return false;
+    if (mode & QIODevice::WriteOnly)
+        return openForWritingAt(file, folder, name.constData(), error, mode & ~QIODevice::ReadWrite);
+    const int fd = openRegularDescriptor(folder, name.constData(), O_RDONLY | O_NOFOLLOW, error);
+    return fd >= 0 && adoptDescriptor(file, fd, QIODevice::ReadOnly | (mode & ~QIODevice::ReadWrite), error);
 }
 
 bool writeWhole(int fd, const char *data, qint64 size, QString *error)

@@ -63,4 +63,8 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
 // leaf. The caller closes the descriptor.
 int openFolderInside(const QString &folder, const QString &relative, QByteArray *leaf, QString *error);
 
+// Opens name in the folder that a descriptor from openFolderInside holds, as openRegularFileInside
+// opens the last part of its path.
+bool openRegularFileAt(QFile *file, int folder, const QByteArray &name, QString *error, QIODevice::OpenMode mode);
+
 #endif

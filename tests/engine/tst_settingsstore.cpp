@@ -6,13 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <cfloat>
 #include <csignal>
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
 
 namespace {
@@ -48,6 +52,7 @@ private slots:
     void folderSwappedForALinkBeforeClose_data();
     void folderSwappedForALinkBeforeClose();
     void temporarySwappedForALinkBeforeClose();
+    void foldersExchangedWhileOpening();
     void touchSettings();
     void closedStore();
 
@@ -535,6 +540,41 @@ void TestSettingsStore::temporarySwappedForALinkBeforeClose()
     QVERIFY(QFileInfo(temp).isSymLink());
     QVERIFY(secretFile.open(QIODevice::ReadOnly));
     QCOMPARE(secretFile.readAll(), QByteArray("secret"));
+}
+
+// Another process keeps exchanging the folder that holds the settings with another folder while
+// settings are written: every write lands whole in one of the two, and no temporary is left in
+// either, wherever an exchange falls between opening the folder and making the temporary.
+void TestSettingsStore::foldersExchangedWhileOpening()
+{
+    // Enough writes for the exchange to land between any two steps of an open many times over.
+    constexpr int writes = 2000;
+    const QString flash = QString::fromUtf8(m_flash);
+    QVERIFY(QDir().mkpath(flash + QStringLiteral("/held")));
+    QVERIFY(QDir().mkpath(flash + QStringLiteral("/other")));
+    std::atomic<bool> stop{false};
+    QThread *exchanger = QThread::create([&] {
+        const QByteArray held = m_flash + "/held";
+        const QByteArray other = m_flash + "/other";
+        while (!stop.load())
+            ::renameat2(AT_FDCWD, held.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
+    });
+    exchanger->start();
+    const auto finish = qScopeGuard([&] {
+        stop.store(true);
+        exchanger->wait();
+        delete exchanger;
+    });
+
+    for (int i = 0; i < writes; ++i) {
+        IniStore store;
+        gfxTouchReporting = uint8_t(i % 4);
+        QCOMPARE(iniOpenWrite("a:/held/s.ini", &store), uint32_t(GFX_OK));
+        QCOMPARE(gfxSaveTouchSettings(&store), uint32_t(GFX_OK));
+        QVERIFY2(iniClose(&store) == GFX_OK, qPrintable(QString::number(i)));
+        for (const char *folder : {"/held/s.ini~", "/other/s.ini~"})
+            QVERIFY2(!QFile::exists(flash + QLatin1String(folder)), qPrintable(QString::number(i)));
+    }
 }
 
 void TestSettingsStore::touchSettings()
