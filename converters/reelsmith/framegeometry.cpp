@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <numeric>
 
 #include <QTransform>
@@ -142,13 +143,8 @@ QImage scaledToFit(const QImage &picture, int w, int h, Qt::Orientation fit)
     }
 }
 
-} // namespace
-
-QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode)
+QImage fitted(const QImage &picture, int w, int h, ResizeMode mode)
 {
-    // A picture that could not be made (out of memory) gives no frame, never a black one.
-    if (picture.isNull())
-        return QImage();
     QImage placed;
     switch (mode) {
     case FitBoth:
@@ -170,6 +166,22 @@ QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode)
     if (placed.isNull())
         return QImage();
     return centerOnCanvas(placed, w, h, Qt::black);
+}
+
+} // namespace
+
+QImage fitFrame(const QImage &picture, int w, int h, ResizeMode mode)
+{
+    // A picture that could not be made (out of memory) gives no frame, never a black one.
+    if (picture.isNull())
+        return QImage();
+    // Qt's smooth scaler takes its working tables with new, which throws where memory runs out,
+    // while the pictures themselves come back null: either way the frame cannot be made.
+    try {
+        return fitted(picture, w, h, mode);
+    } catch (const std::bad_alloc &) {
+        return QImage();
+    }
 }
 
 static inline uint8_t pixelGrey(uint32_t pixel)

@@ -1,5 +1,9 @@
 #include <QtTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +13,25 @@
 using namespace reelsmith;
 
 Q_DECLARE_METATYPE(reelsmith::ResizeMode)
+
+// While not 0, every allocation through new of at least this many bytes fails, as it does where
+// memory runs out; smaller ones, and the pictures' own memory (taken with malloc), go through.
+static std::atomic<size_t> failNewFrom{0};
+
+void *operator new(size_t size)
+{
+    const size_t from = failNewFrom.load();
+    if (from != 0 && size >= from)
+        throw std::bad_alloc();
+    if (void *memory = std::malloc(size != 0 ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void *operator new[](size_t size) { return operator new(size); }
+void operator delete(void *memory) noexcept { std::free(memory); }
+void operator delete[](void *memory) noexcept { std::free(memory); }
+void operator delete(void *memory, size_t) noexcept { std::free(memory); }
+void operator delete[](void *memory, size_t) noexcept { std::free(memory); }
 
 // The bounding box of the bright pixels of a frame; everything outside it must be pure black.
 static QRect brightArea(const QImage &frame, bool *blackOutside)
@@ -286,6 +309,38 @@ private slots:
         setrlimit(RLIMIT_AS, &before);
         QCOMPARE(fitted, colour);
 #endif
+    }
+
+    // Qt's smooth scaler takes its working tables with new, which throws where memory runs out:
+    // the frame is then one that cannot be made, whether the picture is scaled whole or in part,
+    // never a crash.
+    void scalerMemoryRunsOut_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("long grey, fitted across") << QSize(1, 66000) << QImage::Format_Grayscale8 << int(FitHorizontally);
+        QTest::newRow("long colour, fitted down") << QSize(66000, 1) << QImage::Format_RGB32 << int(FitVertically);
+        QTest::newRow("scaled whole, fitted across") << QSize(200, 50000) << QImage::Format_RGB32 << int(FitHorizontally);
+    }
+    void scalerMemoryRunsOut()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("Qt's scaler is built without clean-up for exceptions: what it took before the failure stays "
+              "taken, which the leak checker reports");
+#endif
+        QFETCH(QSize, picture);
+        QFETCH(QImage::Format, format);
+        QFETCH(int, mode);
+        const QImage source = noisePicture(picture.width(), picture.height()).convertToFormat(format);
+        QImage frame;
+        {
+            failNewFrom.store(4096);
+            const auto restore = qScopeGuard([] { failNewFrom.store(0); });
+            frame = fitFrame(source, 255, 255, ResizeMode(mode));
+        }
+        QVERIFY(frame.isNull());
+        QVERIFY(!fitFrame(source, 255, 255, ResizeMode(mode)).isNull());
     }
 
     // One pixel wide or high and 65,000 long: whole, such a picture scaled to the canvas's width
