@@ -4,11 +4,12 @@
    Module paths are outside input (object properties, files). They are folded to lower case
    and refused with GFX_ERR_FILE_NOT_FOUND when they name no file, are longer than a module
    path may be, or would leave their drive's folder (a ".." part, or an absolute part after
-   the drive). The folders are the file system's own bytes (QFile::encodeName), module paths
-   UTF-8; host paths are as long as the host allows. A drive whose root is empty (never set, or
-   too long to store) resolves nothing, and size and open fail there with GFX_ERR_STORAGE. Only
-   regular files are sized and opened: a pipe or a device in a drive folder is refused, never
-   waited on. */
+   the drive). The folders are the bytes of their names as QFile::encodeName gives them
+   (UTF-8: a folder whose name is not valid UTF-8, which no file dialog lists, is not found),
+   module paths UTF-8; host paths are as long as the host allows. A drive whose root is empty
+   (never set, or too long to store) resolves nothing, and size and open fail there with
+   GFX_ERR_STORAGE. Only regular files are sized and opened: a pipe or a device in a drive
+   folder is refused, never waited on. */
 #ifndef GFXFILE_H
 #define GFXFILE_H
 
@@ -38,7 +39,7 @@ struct GfxFile
     uint8_t endOfFile;
 };
 
-// Host folders of drive a: and drive b:, as the file system's bytes (QFile::encodeName),
+// Host folders of drive a: and drive b:, as QFile::encodeName gives their names (UTF-8),
 // NUL-terminated; empty until set.
 extern char gfxDriveFlashRoot[GFX_HOST_PATH_MAX];
 extern char gfxDriveSdRoot[GFX_HOST_PATH_MAX];
