@@ -1,15 +1,14 @@
 #include "gfxfile.h"
 #include "gfxini.h"
+#include "backgroundloop.h"
 #include "filesizelimit.h"
 #include "gfxobject.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
-#include <atomic>
 #include <cfloat>
 #include <csignal>
 #include <cstring>
@@ -552,19 +551,10 @@ void TestSettingsStore::foldersExchangedWhileOpening()
     const QString flash = QString::fromUtf8(m_flash);
     QVERIFY(QDir().mkpath(flash + QStringLiteral("/held")));
     QVERIFY(QDir().mkpath(flash + QStringLiteral("/other")));
-    std::atomic<bool> stop{false};
-    QThread *exchanger = QThread::create([&] {
-        const QByteArray held = m_flash + "/held";
-        const QByteArray other = m_flash + "/other";
-        while (!stop.load())
-            ::renameat2(AT_FDCWD, held.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
-    });
-    exchanger->start();
-    const auto finish = qScopeGuard([&] {
-        stop.store(true);
-        exchanger->wait();
-        delete exchanger;
-    });
+    const QByteArray held = m_flash + "/held";
+    const QByteArray other = m_flash + "/other";
+    BackgroundLoop exchanger(
+        [&] { ::renameat2(AT_FDCWD, held.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE); });
 
     for (int i = 0; i < writes; ++i) {
         IniStore store;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -17,6 +16,7 @@
 
 #include <sys/xattr.h>
 
+#include "backgroundloop.h"
 #include "filesizelimit.h"
 #include "localfile.h"
 #include "replacementfile.h"
@@ -458,21 +458,12 @@ void TestLocalFile::linkPlantedDuringCopies()
     const QByteArray newBytes("the chosen picture's bytes");
     QVERIFY(writeFile(m_source, newBytes));
 
-    std::atomic<bool> stop{false};
     std::atomic<int> planted{0};
     const QByteArray target = QFile::encodeName(m_outside);
     const QByteArray name = QFile::encodeName(m_destination);
-    QThread *planter = QThread::create([&] {
-        while (!stop.load()) {
-            if (::symlink(target.constData(), name.constData()) == 0)
-                planted.fetch_add(1);
-        }
-    });
-    planter->start();
-    const auto finish = qScopeGuard([&] {
-        stop.store(true);
-        planter->wait();
-        delete planter;
+    BackgroundLoop planter([&] {
+        if (::symlink(target.constData(), name.constData()) == 0)
+            planted.fetch_add(1);
     });
 
     for (int i = 0; i < copies; ++i) {
@@ -726,21 +717,13 @@ void TestLocalFile::accessListComesFromTheFileInTheFolderHeld()
 
     const QString link = m_dir->filePath(QStringLiteral("switched"));
     QVERIFY(QFile::link(plain, link));
-    std::atomic<bool> stop{false};
-    QThread *switcher = QThread::create([&] {
-        const QByteArray name = QFile::encodeName(link);
-        const QByteArray next = name + ".next";
-        const QByteArray targets[] = {QFile::encodeName(listed), QFile::encodeName(plain)};
-        for (int i = 0; !stop.load(); ++i) {
-            if (::symlink(targets[i % 2].constData(), next.constData()) == 0)
-                ::rename(next.constData(), name.constData());
-        }
-    });
-    switcher->start();
-    const auto finish = qScopeGuard([&] {
-        stop.store(true);
-        switcher->wait();
-        delete switcher;
+    const QByteArray name = QFile::encodeName(link);
+    const QByteArray next = name + ".next";
+    const QByteArray targets[] = {QFile::encodeName(listed), QFile::encodeName(plain)};
+    int switches = 0;
+    BackgroundLoop switcher([&] {
+        if (::symlink(targets[++switches % 2].constData(), next.constData()) == 0)
+            ::rename(next.constData(), name.constData());
     });
 
     for (int i = 0; i < replacements; ++i) {
