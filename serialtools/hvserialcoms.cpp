@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -53,6 +58,50 @@ bool mayTakeLock(const QString &lockPath)
 {
     struct stat status;
     return ::lstat(QFile::encodeName(lockPath).constData(), &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
+}
+
+// Takes the lock file at lockPath, or gives up after this long. QLockFile reads another opener's
+// lock by name with an open that waits for ever on a pipe, and anyone may swap one in there at
+// any moment, after the check above.
+constexpr int LockWaitMs = 2000;
+
+// The lock file at lockPath, taken within LockWaitMs on a thread of its own; null when it is held
+// or cannot be taken in time. An attempt given up on is left to itself, and lets go of the lock
+// should it get it after all.
+std::shared_ptr<QLockFile> takePortLock(const QString &lockPath)
+{
+    struct Attempt
+    {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool taken = false;
+        bool abandoned = false;
+    };
+    auto lock = std::make_shared<QLockFile>(lockPath);
+    auto attempt = std::make_shared<Attempt>();
+    try {
+        std::thread([lock, attempt] {
+            const bool taken = lock->tryLock();
+            std::lock_guard<std::mutex> guard(attempt->mutex);
+            if (attempt->abandoned) {
+                if (taken)
+                    lock->unlock();
+                return;
+            }
+            attempt->done = true;
+            attempt->taken = taken;
+            attempt->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> guard(attempt->mutex);
+    if (!attempt->finished.wait_for(guard, std::chrono::milliseconds(LockWaitMs), [&] { return attempt->done; })) {
+        attempt->abandoned = true;
+        return nullptr;
+    }
+    return attempt->taken ? lock : nullptr;
 }
 
 } // namespace
@@ -110,8 +159,8 @@ bool hvSerialComs::openPort(const QString &name, int rate)
         lastError = OpenFailed;
         return false;
     }
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    if (!lock->tryLock()) {
+    std::shared_ptr<QLockFile> lock = takePortLock(lockPath);
+    if (!lock) {
         lastError = OpenFailed;
         return false;
     }

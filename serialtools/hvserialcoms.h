@@ -80,7 +80,7 @@ private:
     QMutex readMutex;
     const Edition edition;
     // Held while the port is open.
-    std::unique_ptr<QLockFile> portLock;
+    std::shared_ptr<QLockFile> portLock;
 };
 
 #endif

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "backgroundloop.h"
 #include "hvpacketinterface.h"
 #include "hvserialcoms.h"
 #include "latepipepeer.h"
@@ -532,6 +533,43 @@ private slots:
         QCOMPARE(after.isSymLink(), before.isSymLink());
         QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
         QVERIFY(QFile::remove(lock));
+    }
+
+    // Another process keeps putting a pipe and a regular file in turn at the lock's name while
+    // the port is opened again and again: every open comes back in time, whatever it finds.
+    void lockNameSwappedWhileOpening()
+    {
+        constexpr int opens = 50;
+        const QString path = sim->devicePath();
+        const QByteArray lock = QFile::encodeName(lockFileOf(path));
+        QVERIFY2(!lock.isEmpty(), qPrintable(path));
+        const QByteArray pipe = lock + ".pipe";
+        const QByteArray file = lock + ".file";
+        // Made before the swapper, so that it runs once the swapper has stopped.
+        const auto cleanUp = qScopeGuard([&] {
+            // An attempt given up on may leave the lock's own removal lock behind.
+            for (const QByteArray &name : {lock, pipe, file, lock + ".rmlock"})
+                ::unlink(name.constData());
+        });
+        int swaps = 0;
+        BackgroundLoop swapper([&] {
+            if (++swaps % 2 == 0) {
+                if (::mkfifo(pipe.constData(), 0600) == 0)
+                    ::rename(pipe.constData(), lock.constData());
+            } else {
+                const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (fd >= 0 && ::write(fd, "1\n", 2) == 2 && ::close(fd) == 0)
+                    ::rename(file.constData(), lock.constData());
+            }
+        });
+        for (int i = 0; i < opens; ++i) {
+            hvSerialComs port(nullptr, QString(), 0);
+            QElapsedTimer clock;
+            clock.start();
+            port.openPort(path, 115200);
+            port.closePort();
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("open %1 took %2 ms").arg(i).arg(clock.elapsed())));
+        }
     }
 
 private:
