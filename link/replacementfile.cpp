@@ -23,28 +23,70 @@ constexpr char kAccessListAttribute[] = "system.posix_acl_access";
 // An access list holds a few entries of 8 bytes each; one larger than this is not one.
 constexpr size_t kAccessListMaxBytes = 64 * 1024;
 
-// The path by which the system reaches the file that fd holds, whatever has been renamed since.
+// The path by which the system reaches the file that fd holds, whatever has been renamed since;
+// empty where /proc is not mounted (a bare chroot or container).
 QByteArray heldPath(int fd)
 {
-    return "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+    struct stat status;
+    return ::stat(path.constData(), &status) == 0 ? path : QByteArray();
 }
 
-// True when the process may write the file that fd holds, described by status. A privileged
-// process may write any file; it still leaves alone one that nobody may write, which its owner
-// made read-only.
-bool mayWrite(int fd, const struct stat &status)
+// True when the file at name in dir is the one that status describes.
+bool sameFile(int dir, const char *name, const struct stat &status)
 {
-    if (::faccessat(AT_FDCWD, heldPath(fd).constData(), W_OK, AT_EACCESS) != 0)
-        return false;
-    return ::geteuid() != 0 || status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH);
+    struct stat now;
+    return ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == status.st_dev
+        && now.st_ino == status.st_ino;
 }
 
-// The access list of the file that fd holds, empty when it has none or its file system keeps none.
-bool readAccessList(int fd, QByteArray *list, int *error)
+// 0 when the process may write the file at name in dir, described by status; else the reason. A
+// privileged process may write any file; it still leaves alone one that nobody may write, which
+// its owner made read-only.
+int writeRefusal(int dir, const char *name, const struct stat &status)
+{
+    if (::faccessat(dir, name, W_OK, AT_EACCESS) != 0)
+        return errno;
+    // The answer is of whatever stood at the name: it counts only for the file looked at.
+    if (!sameFile(dir, name, status))
+        return EAGAIN;
+    if (::geteuid() == 0 && !(status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return EACCES;
+    return 0;
+}
+
+// The access list of the file at name in dir, which held holds and status describes; empty when
+// it has none or its file system keeps none. It is read from the held file itself through /proc,
+// or without /proc from the file opened by name once that is known to be the same one.
+bool readAccessList(int dir, const char *name, int held, const struct stat &status, QByteArray *list, int *error)
 {
     list->clear();
-    const QByteArray path = heldPath(fd);
-    const ssize_t size = ::getxattr(path.constData(), kAccessListAttribute, nullptr, 0);
+    const QByteArray path = heldPath(held);
+    int fd = -1;
+    if (path.isEmpty()) {
+        fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat opened;
+        if (fd < 0 || ::fstat(fd, &opened) != 0) {
+            *error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
+            *error = EAGAIN;
+            ::close(fd);
+            return false;
+        }
+    }
+    const auto closeFile = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const auto read = [&](void *value, size_t size) {
+        return fd >= 0 ? ::fgetxattr(fd, kAccessListAttribute, value, size)
+                       : ::getxattr(path.constData(), kAccessListAttribute, value, size);
+    };
+    const ssize_t size = read(nullptr, 0);
     if (size < 0) {
         if (errno == ENODATA || errno == ENOTSUP)
             return true;
@@ -56,7 +98,7 @@ bool readAccessList(int fd, QByteArray *list, int *error)
         return false;
     }
     list->resize(size);
-    const ssize_t got = ::getxattr(path.constData(), kAccessListAttribute, list->data(), size_t(size));
+    const ssize_t got = read(list->data(), size_t(size));
     if (got < 0) {
         *error = errno == ERANGE ? EAGAIN : errno;
         return false;
@@ -123,13 +165,15 @@ bool ReplacementFile::open(OpenMode mode)
     if (held >= 0 && S_ISDIR(existing.st_mode))
         return fail(EISDIR);
     const bool replacesFile = held >= 0 && S_ISREG(existing.st_mode);
-    if (replacesFile && !mayWrite(held, existing)) {
+    int error = replacesFile ? writeRefusal(dir, leaf.constData(), existing) : 0;
+    if (error == EACCES || error == EPERM) {
         setErrorString(QStringLiteral("Existing file %1 is not writable").arg(m_destination));
         return false;
     }
+    if (error != 0)
+        return fail(error);
     QByteArray accessList;
-    int error = 0;
-    if (replacesFile && !readAccessList(held, &accessList, &error))
+    if (replacesFile && !readAccessList(dir, leaf.constData(), held, existing, &accessList, &error))
         return fail(error);
 
     for (int attempt = 0; attempt < kTemporaryNameAttempts && m_fd < 0; ++attempt) {

@@ -10,8 +10,10 @@
 #include <climits>
 #include <memory>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/xattr.h>
@@ -113,6 +115,9 @@ private slots:
     void accessListComesFromTheFileInTheFolderHeld();
     void badNamesRefusedBeforeWriting_data();
     void badNamesRefusedBeforeWriting();
+    void replacesWhereNoProcIsMounted_data();
+    void replacesWhereNoProcIsMounted();
+    void readOnlyFileSystemIsNamed();
 
 private:
     // Puts kind ("nothing", "file", "link", "dangling link", "pipe") at m_destination.
@@ -755,4 +760,70 @@ void TestLocalFile::badNamesRefusedBeforeWriting()
 }
 
 QTEST_GUILESS_MAIN(TestLocalFile)
+void TestLocalFile::replacesWhereNoProcIsMounted_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("a plain file") << false;
+    QTest::newRow("a file with an access list") << true;
+}
+
+// In a chroot or container without /proc a file is still replaced, with who may use it carried
+// over. The replacement runs in a child process with a mount namespace of its own, /proc taken
+// away there only.
+void TestLocalFile::replacesWhereNoProcIsMounted()
+{
+    QFETCH(bool, listed);
+    QVERIFY(plant(QStringLiteral("file")));
+    const QByteArray name = QFile::encodeName(m_destination);
+    QCOMPARE(::chmod(name.constData(), 0664), 0);
+    const QByteArray list = accessListWithNamedUser();
+    if (listed && ::setxattr(name.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("this file system takes no access lists: ") + qt_error_string(errno)));
+    const QByteArray listBefore = accessListOf(m_destination);
+    const QString before = ownership(m_destination);
+
+    enum Outcome { Replaced, NoNamespace, ProcStillThere, NotReplaced };
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::umount2("/proc", MNT_DETACH) != 0)
+            ::_exit(NoNamespace);
+        if (::access("/proc/self/fd", F_OK) == 0)
+            ::_exit(ProcStillThere);
+        ReplacementFile out(m_destination);
+        ::_exit(out.open(QIODevice::WriteOnly) && out.write("the new picture") == 15 && out.commit() ? Replaced : NotReplaced);
+    }
+    int status = 0;
+    bool ended = false;
+    const auto reaped = [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; };
+    QTRY_VERIFY_WITH_TIMEOUT(reaped(), 10000);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoNamespace)
+        QSKIP("cannot take /proc away in a mount namespace of its own here (root may)");
+    QCOMPARE(WEXITSTATUS(status), int(Replaced));
+    QCOMPARE(readFile(m_destination), QByteArray("the new picture"));
+    QCOMPARE(ownership(m_destination), before);
+    QCOMPARE(accessListOf(m_destination).toHex(), listBefore.toHex());
+}
+
+// A file on a file system mounted read-only cannot be replaced, and the system's reason says why.
+void TestLocalFile::readOnlyFileSystemIsNamed()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("readonly"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray point = QFile::encodeName(folder);
+    if (::mount("tmpfs", point.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small file system here (root may): ") + qt_error_string(errno)));
+    const auto unmount = qScopeGuard([point] { ::umount2(point.constData(), MNT_DETACH); });
+    const QString file = folder + QStringLiteral("/logo.png");
+    QVERIFY(writeFile(file, "the old copy"));
+    QCOMPARE(::mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr), 0);
+
+    ReplacementFile out(file);
+    QVERIFY(!out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.errorString(), qt_error_string(EROFS));
+    QCOMPARE(readFile(file), QByteArray("the old copy"));
+}
+
 #include "tst_localfile.moc"
