@@ -64,7 +64,12 @@ bool readAccessList(int dir, const char *name, int held, const struct stat &stat
     const QByteArray path = heldPath(held);
     int fd = -1;
     if (path.isEmpty()) {
-        fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // The list needs no read permission; a file the user may only write is opened for that,
+        // which writeRefusal has just allowed, and left as it is.
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        fd = ::openat(dir, name, O_RDONLY | flags);
+        if (fd < 0 && errno == EACCES)
+            fd = ::openat(dir, name, O_WRONLY | flags);
         struct stat opened;
         if (fd < 0 || ::fstat(fd, &opened) != 0) {
             *error = errno;

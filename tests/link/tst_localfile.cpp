@@ -14,6 +14,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <sys/xattr.h>
@@ -763,8 +764,11 @@ QTEST_GUILESS_MAIN(TestLocalFile)
 void TestLocalFile::replacesWhereNoProcIsMounted_data()
 {
     QTest::addColumn<bool>("listed");
-    QTest::newRow("a plain file") << false;
-    QTest::newRow("a file with an access list") << true;
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("asOwner"); // replaced by the file's owner, an ordinary user
+    QTest::newRow("a plain file") << false << 0664 << false;
+    QTest::newRow("a file with an access list") << true << 0664 << false;
+    QTest::newRow("a file its owner may only write") << false << 0200 << true;
 }
 
 // In a chroot or container without /proc a file is still replaced, with who may use it carried
@@ -773,9 +777,17 @@ void TestLocalFile::replacesWhereNoProcIsMounted_data()
 void TestLocalFile::replacesWhereNoProcIsMounted()
 {
     QFETCH(bool, listed);
+    QFETCH(int, mode);
+    QFETCH(bool, asOwner);
     QVERIFY(plant(QStringLiteral("file")));
     const QByteArray name = QFile::encodeName(m_destination);
-    QCOMPARE(::chmod(name.constData(), 0664), 0);
+    if (asOwner) {
+        const QByteArray drive = QFile::encodeName(QFileInfo(m_destination).path());
+        if (::chown(name.constData(), kOtherUser, kOtherGroup) != 0 || ::chown(drive.constData(), kOtherUser, kOtherGroup) != 0
+            || ::chmod(QFile::encodeName(m_dir->path()).constData(), 0711) != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot give the file to another user here: ") + qt_error_string(errno)));
+    }
+    QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
     const QByteArray list = accessListWithNamedUser();
     if (listed && ::setxattr(name.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) != 0)
         QSKIP(qPrintable(QStringLiteral("this file system takes no access lists: ") + qt_error_string(errno)));
@@ -791,6 +803,8 @@ void TestLocalFile::replacesWhereNoProcIsMounted()
             ::_exit(NoNamespace);
         if (::access("/proc/self/fd", F_OK) == 0)
             ::_exit(ProcStillThere);
+        if (asOwner && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0))
+            ::_exit(NoNamespace);
         ReplacementFile out(m_destination);
         ::_exit(out.open(QIODevice::WriteOnly) && out.write("the new picture") == 15 && out.commit() ? Replaced : NotReplaced);
     }
@@ -802,9 +816,10 @@ void TestLocalFile::replacesWhereNoProcIsMounted()
     if (WEXITSTATUS(status) == NoNamespace)
         QSKIP("cannot take /proc away in a mount namespace of its own here (root may)");
     QCOMPARE(WEXITSTATUS(status), int(Replaced));
-    QCOMPARE(readFile(m_destination), QByteArray("the new picture"));
     QCOMPARE(ownership(m_destination), before);
     QCOMPARE(accessListOf(m_destination).toHex(), listBefore.toHex());
+    QCOMPARE(::chmod(name.constData(), 0644), 0);
+    QCOMPARE(readFile(m_destination), QByteArray("the new picture"));
 }
 
 // A file on a file system mounted read-only cannot be replaced, and the system's reason says why.
