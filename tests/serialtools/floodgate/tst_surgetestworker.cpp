@@ -472,8 +472,11 @@ private slots:
         worker->connectToPort(sim->devicePath(), 115200);
         QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
         worker->startTest(makeConfig(100, 8, 8, 5000, 0));
-        SimFlood flood(sim->reports(), floodFrame, 1000000);
+        // No ping goes out while the worker holds back its reading: the pings come first, then
+        // the flood, until the worker holds back with its batches out.
         QTRY_VERIFY(stats.packetsSent >= 20);
+        SimFlood flood(sim->reports(), floodFrame, 1000000);
+        QTRY_VERIFY(batches.size() >= SurgeTestWorker::MaxBatchesOut);
 
         QElapsedTimer clock;
         clock.start();
