@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -536,7 +537,9 @@ private slots:
     }
 
     // Another process keeps putting a pipe and a regular file in turn at the lock's name while
-    // the port is opened again and again: every open comes back in time, whatever it finds.
+    // the port is opened again and again: every open comes back in time, whatever it finds. The
+    // opens run in a child process, so that the attempts given up on, which may go on for a while,
+    // end with it and cannot touch the lock of a later port that takes the same device name.
     void lockNameSwappedWhileOpening()
     {
         constexpr int opens = 50;
@@ -562,14 +565,32 @@ private slots:
                     ::rename(file.constData(), lock.constData());
             }
         });
-        for (int i = 0; i < opens; ++i) {
-            hvSerialComs port(nullptr, QString(), 0);
-            QElapsedTimer clock;
-            clock.start();
-            port.openPort(path, 115200);
-            port.closePort();
-            QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("open %1 took %2 ms").arg(i).arg(clock.elapsed())));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // The slowest open, in tenths of a second.
+            qint64 slowest = 0;
+            for (int i = 0; i < opens; ++i) {
+                hvSerialComs port(nullptr, QString(), 0);
+                QElapsedTimer clock;
+                clock.start();
+                port.openPort(path, 115200);
+                port.closePort();
+                slowest = qMax(slowest, clock.elapsed());
+            }
+            ::_exit(int(qMin<qint64>(slowest / 100, 255)));
         }
+        int status = 0;
+        bool ended = false;
+        const auto reaped = [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; };
+        const auto endChild = qScopeGuard([&] {
+            if (!ended && ::kill(child, SIGKILL) == 0)
+                ::waitpid(child, &status, 0);
+        });
+        // Each open may wait for the lock's limit at most.
+        QTRY_VERIFY_WITH_TIMEOUT(reaped(), opens * 3000);
+        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WEXITSTATUS(status) < 50, qPrintable(QStringLiteral("an open took %1 ms").arg(WEXITSTATUS(status) * 100)));
     }
 
 private:
