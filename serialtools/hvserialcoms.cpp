@@ -63,7 +63,7 @@ bool mayTakeLock(const QString &lockPath)
 // Takes the lock file at lockPath, or gives up after this long. QLockFile reads another opener's
 // lock by name with an open that waits for ever on a pipe, and anyone may swap one in there at
 // any moment, after the check above.
-constexpr int LockWaitMs = 2000;
+constexpr int LockWaitMs = 5000;
 
 // The lock file at lockPath, taken within LockWaitMs on a thread of its own; null when it is held
 // or cannot be taken in time. An attempt given up on is left to itself, and lets go of the lock
