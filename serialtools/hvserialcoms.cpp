@@ -81,16 +81,15 @@ std::shared_ptr<QLockFile> takePortLock(const QString &lockPath)
     auto lock = std::make_shared<QLockFile>(lockPath);
     auto attempt = std::make_shared<Attempt>();
     try {
-        std::thread([lock, attempt] {
+        std::thread([lock, attempt]() mutable {
             const bool taken = lock->tryLock();
             std::lock_guard<std::mutex> guard(attempt->mutex);
-            if (attempt->abandoned) {
-                if (taken)
-                    lock->unlock();
-                return;
-            }
+            if (attempt->abandoned && taken)
+                lock->unlock();
             attempt->done = true;
             attempt->taken = taken;
+            // Let go before the opener goes on, so that the port's close alone removes the lock.
+            lock.reset();
             attempt->finished.notify_all();
         }).detach();
     } catch (const std::system_error &) {
