@@ -124,6 +124,15 @@ bool nextLine(Cursor *c, char *prefix, uint32_t keep, uint32_t *kept, uint32_t *
     return true;
 }
 
+// The name, in the store's folder, of the file a write goes to until iniClose.
+void temporaryName(const IniStore *store, char temp[GFX_MODULE_PATH_MAX + 1])
+{
+    const size_t length = strlen(store->name);
+    memcpy(temp, store->name, length);
+    temp[length] = kTempSuffix;
+    temp[length + 1] = '\0';
+}
+
 // True when name in the folder dir is the open file fd itself, not a link or some other file.
 bool holdsFile(int dir, const char *name, int fd)
 {
@@ -370,10 +379,7 @@ uint32_t iniOpenWrite(const char *modulePath, IniStore *store)
     // The temporary is made in the folder just opened, by no walk of its own, so that the close
     // finds it there.
     char temp[GFX_MODULE_PATH_MAX + 1];
-    const size_t nameLength = strlen(store->name);
-    memcpy(temp, store->name, nameLength);
-    temp[nameLength] = kTempSuffix;
-    temp[nameLength + 1] = '\0';
+    temporaryName(store, temp);
     status = gfxFileOpenIn(store->folder, temp, gfxDriveOf(modulePath, GFX_DRIVE_FLASH), GFX_FILE_CREATE, &store->file);
     if (status != GFX_OK) {
         close(store->folder);
@@ -399,12 +405,9 @@ uint32_t iniClose(IniStore *store)
     if (status == GFX_OK && (!file->flush() || fsync(file->handle()) != 0))
         status = GFX_ERR_FILE_WRITE;
     char temp[GFX_MODULE_PATH_MAX + 1];
-    const size_t length = strlen(store->name);
-    memcpy(temp, store->name, length);
-    temp[length] = kTempSuffix;
-    temp[length + 1] = '\0';
-    // The file was opened by a walk of its own: only when the folder holds it under the temporary
-    // name is that name ours to rename or remove.
+    temporaryName(store, temp);
+    // Only while the folder still holds the file written under the temporary name is that name
+    // ours to rename or remove.
     const bool written = holdsFile(store->folder, temp, file->handle());
     gfxFileClose(store->file);
     store->file = nullptr;

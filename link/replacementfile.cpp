@@ -32,12 +32,13 @@ QByteArray heldPath(int fd)
     return ::stat(path.constData(), &status) == 0 ? path : QByteArray();
 }
 
+bool sameInode(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // True when the file at name in dir is the one that status describes.
 bool sameFile(int dir, const char *name, const struct stat &status)
 {
     struct stat now;
-    return ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == status.st_dev
-        && now.st_ino == status.st_ino;
+    return ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(now, status);
 }
 
 // 0 when the process may write the file at name in dir, described by status; else the reason. A
@@ -77,7 +78,7 @@ bool readAccessList(int dir, const char *name, int held, const struct stat &stat
                 ::close(fd);
             return false;
         }
-        if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
+        if (!sameInode(opened, status)) {
             *error = EAGAIN;
             ::close(fd);
             return false;
