@@ -1,6 +1,7 @@
 #include "fontpickerdialog.h"
 
 #include "localfile.h"
+#include "replacementfile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,5 @@
 #include "localfile.h"
 
-#include "replacementfile.h"
-
 #include <QFile>
 
 #include <cerrno>
@@ -12,7 +10,7 @@
 
 namespace {
 
-// Block size of comparisons and copies.
+// Block size of comparisons.
 constexpr qint64 kBlockBytes = 64 * 1024;
 
 QString kindReason(mode_t mode)
@@ -207,36 +205,6 @@ bool sameFileContents(const QString &first, const QString &second)
         const QByteArray block = a.read(kBlockBytes);
         if (block.isEmpty() || block != b.read(block.size()))
             return false;
-    }
-    return true;
-}
-
-bool copyRegularFile(const QString &source, const QString &destination, QString *error)
-{
-    QFile in;
-    if (!openRegularFile(&in, source, error))
-        return false;
-    ReplacementFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    for (;;) {
-        const QByteArray block = in.read(kBlockBytes);
-        if (block.isEmpty()) {
-            if (in.error() == QFileDevice::NoError)
-                break;
-            *error = in.errorString();
-            return false;
-        }
-        if (out.write(block) != block.size()) {
-            *error = out.errorString();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
     }
     return true;
 }

@@ -2,9 +2,8 @@
 
    Such a path is outside input: it may name a pipe, a device or a socket, whose open or read
    can wait for ever on the calling thread, or a symbolic link that leads out of the folder it
-   stands in. Only regular files are opened, with an open that never waits. A destination is a
-   name in its folder: a link there is replaced by the new file or refused, never written
-   through. */
+   stands in. Only regular files are opened, with an open that never waits, and a link at a name
+   opened for writing is refused, never written through. */
 #ifndef LOCALFILE_H
 #define LOCALFILE_H
 
@@ -48,14 +47,6 @@ bool writeWhole(int fd, const char *data, qint64 size, QString *error);
 
 // True when both paths are regular files holding the same bytes.
 bool sameFileContents(const QString &first, const QString &second);
-
-// Copies the regular file source to destination. The bytes go to a new file in destination's
-// folder, which then takes destination's name in one rename: whatever stood there (a file, a
-// link, a pipe) is replaced as a name, and a link's target is never touched. A file replaced
-// hands its permission bits to the copy; one that the user may not write is refused. A source
-// that is the destination itself loses nothing. A failed copy leaves destination as it was (the
-// file, the link or nothing), removes its temporary file and gives the system's reason.
-bool copyRegularFile(const QString &source, const QString &destination, QString *error);
 
 // Opens the folder that holds the last part of relative, a path inside folder, walking down as
 // openRegularFileInside does (no part followed when it is a link, a ".." part refused), and gives

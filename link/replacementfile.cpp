@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +20,13 @@ namespace {
 
 // Random names tried for the new file before giving up; a clash is already rare.
 constexpr int kTemporaryNameAttempts = 16;
+// Links followed from the destination's name before it counts as a loop, as the system counts
+// them in a path.
+constexpr int kMaxLinksFollowed = 40;
+// Writes smaller than this are gathered into one.
+constexpr qint64 kBufferBytes = 256 * 1024;
+// Block size of copies.
+constexpr qint64 kCopyBlockBytes = 64 * 1024;
 // Where the file system keeps a file's access list, beyond its permission bits.
 constexpr char kAccessListAttribute[] = "system.posix_acl_access";
 // An access list holds a few entries of 8 bytes each; one larger than this is not one.
@@ -31,6 +40,9 @@ QByteArray heldPath(int fd)
     struct stat status;
     return ::stat(path.constData(), &status) == 0 ? path : QByteArray();
 }
+
+// A name for the new file that nothing else in its folder is likely to have.
+QByteArray temporaryName() { return ".partial-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16); }
 
 bool sameInode(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -113,10 +125,52 @@ bool readAccessList(int dir, const char *name, int held, const struct stat &stat
     return true;
 }
 
+// Holds what stands at leaf in the folder *dir (held, -1 when nothing does, status describing it)
+// and gives 0, or the system's reason. With followLinks a link there is followed, a relative
+// target taken from the link's folder, until something other than a link stands at the name;
+// *dir and *leaf are then that thing's folder and name.
+int holdDestination(int *dir, QByteArray *leaf, bool followLinks, int *held, struct stat *status)
+{
+    for (int followed = 0;; ++followed) {
+        *held = ::openat(*dir, leaf->constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (*held < 0)
+            return errno == ENOENT ? 0 : errno;
+        if (::fstat(*held, status) != 0)
+            return errno;
+        if (!followLinks || !S_ISLNK(status->st_mode))
+            return 0;
+        if (followed == kMaxLinksFollowed)
+            return ELOOP;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(*held, "", target, sizeof target);
+        const int readError = errno;
+        ::close(*held);
+        *held = -1;
+        if (length < 0)
+            return readError;
+        if (size_t(length) == sizeof target)
+            return ENAMETOOLONG;
+        const QByteArray path(target, length);
+        const qsizetype cut = path.lastIndexOf('/');
+        *leaf = path.mid(cut + 1);
+        // A target that ends in a separator names a folder.
+        if (leaf->isEmpty())
+            return EISDIR;
+        if (cut < 0)
+            continue;
+        const QByteArray folder = cut == 0 ? QByteArray("/") : path.left(cut);
+        const int next = ::openat(*dir, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0)
+            return errno;
+        ::close(*dir);
+        *dir = next;
+    }
+}
+
 } // namespace
 
-ReplacementFile::ReplacementFile(const QString &destination, QObject *parent)
-    : QIODevice(parent), m_destination(destination)
+ReplacementFile::ReplacementFile(const QString &destination, LinkAtName link, QObject *parent)
+    : QIODevice(parent), m_destination(destination), m_link(link)
 {
 }
 
@@ -141,9 +195,8 @@ bool ReplacementFile::open(OpenMode mode)
     const QFileInfo info(m_destination);
     const QByteArray folderName = QFile::encodeName(info.path());
     m_leaf = QFile::encodeName(info.fileName());
-    const QByteArray &leaf = m_leaf;
     // A name that ends in a separator names a folder.
-    if (leaf.isEmpty())
+    if (m_leaf.isEmpty())
         return fail(EISDIR);
     // The folder is held from here on: the new file is named, renamed and removed relative to it,
     // so that a folder moved or swapped for a link meanwhile takes nothing elsewhere, and a long
@@ -151,27 +204,28 @@ bool ReplacementFile::open(OpenMode mode)
     m_dir = ::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (m_dir < 0)
         return fail(errno);
-    const int dir = m_dir;
     auto undo = qScopeGuard([this] { discard(); });
 
     // A file at the name is replaced only where the user may write it, and who may use it carries
-    // over; anything else there (a link, a pipe) is a name only. What stands there is held while
-    // it is looked at, so that all of this comes from one file whatever is renamed meanwhile.
-    const int held = ::openat(dir, leaf.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (held < 0 && errno != ENOENT)
-        return fail(errno);
+    // over; anything else there (a pipe, a link not followed) is a name only. What stands there is
+    // held while it is looked at, so that all of this comes from one file whatever is renamed
+    // meanwhile.
+    int held = -1;
+    struct stat existing = {};
+    int error = holdDestination(&m_dir, &m_leaf, m_link == FollowLink, &held, &existing);
     const auto release = qScopeGuard([held] {
         if (held >= 0)
             ::close(held);
     });
-    struct stat existing = {};
-    if (held >= 0 && ::fstat(held, &existing) != 0)
-        return fail(errno);
+    if (error != 0)
+        return fail(error);
+    const int dir = m_dir;
+    const QByteArray &leaf = m_leaf;
     // A folder is never replaced by a file; its rename would fail only after all the writing.
     if (held >= 0 && S_ISDIR(existing.st_mode))
         return fail(EISDIR);
     const bool replacesFile = held >= 0 && S_ISREG(existing.st_mode);
-    int error = replacesFile ? writeRefusal(dir, leaf.constData(), existing) : 0;
+    error = replacesFile ? writeRefusal(dir, leaf.constData(), existing) : 0;
     if (error == EACCES || error == EPERM) {
         setErrorString(QStringLiteral("Existing file %1 is not writable").arg(m_destination));
         return false;
@@ -182,12 +236,18 @@ bool ReplacementFile::open(OpenMode mode)
     if (replacesFile && !readAccessList(dir, leaf.constData(), held, existing, &accessList, &error))
         return fail(error);
 
+    // A file that replaces another starts private until it has that one's permissions.
+    const mode_t newMode = replacesFile ? S_IRUSR | S_IWUSR : 0666;
+    // An unnamed file, named at commit through /proc; without /proc it could never be named.
+    m_fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, newMode);
+    if (m_fd >= 0 && heldPath(m_fd).isEmpty()) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
     for (int attempt = 0; attempt < kTemporaryNameAttempts && m_fd < 0; ++attempt) {
-        const QByteArray name = ".partial-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        // O_EXCL: a name someone else made meanwhile, a link included, is never opened. A file
-        // that replaces another starts private until it has that one's permissions.
-        m_fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                        replacesFile ? S_IRUSR | S_IWUSR : 0666);
+        const QByteArray name = temporaryName();
+        // O_EXCL: a name someone else made meanwhile, a link included, is never opened.
+        m_fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, newMode);
         if (m_fd >= 0)
             m_temporary = name;
         else if (errno != EEXIST)
@@ -212,6 +272,8 @@ bool ReplacementFile::open(OpenMode mode)
             || (!accessList.isEmpty()
                 && ::fsetxattr(m_fd, kAccessListAttribute, accessList.constData(), size_t(accessList.size()), 0) != 0)))
         return fail(errno);
+    m_buffer.resize(kBufferBytes);
+    m_buffered = 0;
     undo.dismiss();
     return QIODevice::open(mode | Unbuffered);
 }
@@ -223,13 +285,11 @@ bool ReplacementFile::commit()
             setErrorString(QStringLiteral("The file %1 is not open.").arg(m_destination));
         return false;
     }
-    if (m_failed) {
-        discard();
-        return false;
-    }
+    bool written = !m_failed && flushBuffer();
     // The bytes reach the disk before the name does, so a crash leaves the old file or the new.
-    if (::fsync(m_fd) != 0) {
-        fail(errno);
+    if (written && m_syncOnCommit && ::fsync(m_fd) != 0)
+        written = fail(errno);
+    if (!written || !nameNewFile()) {
         discard();
         return false;
     }
@@ -261,12 +321,14 @@ qint64 ReplacementFile::writeData(const char *data, qint64 size)
 {
     if (m_failed || m_fd < 0)
         return -1;
-    QString error;
-    if (!writeWhole(m_fd, data, size, &error)) {
-        m_failed = true;
-        setErrorString(error);
-        return -1;
+    if (m_buffered + size > kBufferBytes) {
+        if (!flushBuffer())
+            return -1;
+        if (size >= kBufferBytes)
+            return writeOut(data, size) ? size : -1;
     }
+    memcpy(m_buffer.data() + m_buffered, data, size_t(size));
+    m_buffered += size;
     return size;
 }
 
@@ -274,6 +336,45 @@ bool ReplacementFile::fail(int error)
 {
     m_failed = true;
     setErrorString(qt_error_string(error));
+    return false;
+}
+
+bool ReplacementFile::writeOut(const char *data, qint64 size)
+{
+    QString error;
+    if (writeWhole(m_fd, data, size, &error))
+        return true;
+    m_failed = true;
+    setErrorString(error);
+    return false;
+}
+
+bool ReplacementFile::flushBuffer()
+{
+    const qint64 size = m_buffered;
+    m_buffered = 0;
+    return writeOut(m_buffer.constData(), size);
+}
+
+// Gives the new file a name in its folder, where it has none yet, for the rename to take.
+bool ReplacementFile::nameNewFile()
+{
+    if (!m_temporary.isEmpty())
+        return true;
+    const QByteArray path = heldPath(m_fd);
+    if (path.isEmpty())
+        return fail(ENOENT);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const QByteArray name = temporaryName();
+        if (::linkat(AT_FDCWD, path.constData(), m_dir, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_temporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+    }
+    setErrorString(QStringLiteral("No unused name for a temporary file in the folder of %1.").arg(m_destination));
+    m_failed = true;
     return false;
 }
 
@@ -291,6 +392,39 @@ void ReplacementFile::discard()
         ::close(m_dir);
         m_dir = -1;
     }
+    m_buffer = QByteArray();
+    m_buffered = 0;
     if (isOpen())
         QIODevice::close();
+}
+
+bool copyRegularFile(const QString &source, const QString &destination, QString *error)
+{
+    QFile in;
+    if (!openRegularFile(&in, source, error))
+        return false;
+    // Nothing goes through a link in the folders copied into.
+    ReplacementFile out(destination, ReplacementFile::ReplaceLink);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    for (;;) {
+        const QByteArray block = in.read(kCopyBlockBytes);
+        if (block.isEmpty()) {
+            if (in.error() == QFileDevice::NoError)
+                break;
+            *error = in.errorString();
+            return false;
+        }
+        if (out.write(block) != block.size()) {
+            *error = out.errorString();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
 }

@@ -42,7 +42,8 @@ struct WaitCursor
 
 // Saves the picture as a PNG file that replaces any earlier one only when whole. It is encoded
 // in memory first, where no write fails (the encoder does not clean up after a failed write),
-// and then written in one checked write.
+// and then written in one checked write. The pictures are a by-product to look at: none waits
+// for the disk to have it.
 static bool savePng(const QImage &picture, const QString &fileName, QString *reason)
 {
     QByteArray png;
@@ -55,6 +56,7 @@ static bool savePng(const QImage &picture, const QString &fileName, QString *rea
         return false;
     }
     ReplacementFile file(fileName);
+    file.setSyncOnCommit(false);
     if (file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit())
         return true;
     *reason = file.errorString();

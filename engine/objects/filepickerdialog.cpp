@@ -2,6 +2,7 @@
 
 #include "gfxfile.h"
 #include "localfile.h"
+#include "replacementfile.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

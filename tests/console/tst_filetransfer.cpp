@@ -21,6 +21,7 @@
 #include "consoleconnect.h"
 #include "filedownloaddialog.h"
 #include "filesizelimit.h"
+#include "linkedsaves.h"
 #include "filesenddialog.h"
 #include "filetransferthread.h"
 #include "mainwindow.h"
@@ -195,6 +196,7 @@ private slots:
     void upload_data() { transferRows(); }
     void upload();
     void downloadAgainAtOnce();
+    void downloadThroughALink();
     void progressStartsAnew_data();
     void progressStartsAnew();
     void driveChoice_data();
@@ -576,6 +578,29 @@ enum Cause
 };
 
 } // namespace
+
+// A download to a name that is a link reaches the file the link leads to, and the link stays.
+void TestFileTransfer::downloadThroughALink()
+{
+    Console console(Model071);
+    QVERIFY(console.connect());
+    const QByteArray content = pattern(3000);
+    QVERIFY(console.putModuleFile(QStringLiteral("a:\\data.bin"), content));
+    const QString root = console.local.path();
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/shared")));
+    QVERIFY(writeFile(root + QStringLiteral("/shared/out.bin"), "an earlier file"));
+    QVERIFY(makeLinks(root, {QStringLiteral("project/out.bin -> ../shared/out.bin")}));
+    auto *dialog = prepareDownload(console, QStringLiteral("data.bin"), false, root + QStringLiteral("/project/out.bin"));
+    QVERIFY(dialog);
+    QVERIFY(runTransfer(dialog, "downloadPB"));
+    QVERIFY(console.settle());
+
+    QCOMPARE(console.warnings, QStringList());
+    QCOMPARE(tree(root), QStringList({QStringLiteral("project"), QStringLiteral("project/out.bin -> ../shared/out.bin"),
+                                      QStringLiteral("shared"), QStringLiteral("shared/out.bin")}));
+    QCOMPARE(readFile(root + QStringLiteral("/shared/out.bin")), content);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+}
 
 void TestFileTransfer::downloadFailures_data()
 {

@@ -5,12 +5,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "aboutdialog.h"
 #include "commandsoutputdialog.h"
 #include "datalocationform.h"
 #include "designertestfiles.h"
 #include "filesizelimit.h"
+#include "linkedsaves.h"
 #include "pngdump.h"
 #include "uploadconfirmdialog.h"
 
@@ -70,6 +72,43 @@ private slots:
         QVERIFY(boxes.isEmpty());
         QCOMPARE(readFile(path), expected);
         QVERIFY(dialog.findChild<QPlainTextEdit *>(QStringLiteral("outputPTE"))->isReadOnly());
+    }
+
+    // Output saved to a name that is a link reaches the file the link leads to; the links stay
+    // as they were and nothing is left beside them.
+    void outputSaveFollowsLinks_data()
+    {
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("link to the earlier file") << QStringList{"project/set.out -> ../shared/set.out"}
+                                                  << "shared/set.out";
+        QTest::newRow("dangling link") << QStringList{"project/set.out -> ../shared/new.out"} << "shared/new.out";
+        QTest::newRow("chain of two links") << QStringList{"project/set.out -> ../links/deeper/set.out",
+                                                           "links/deeper/set.out -> ../../shared/set.out"}
+                                            << "shared/set.out";
+    }
+    void outputSaveFollowsLinks()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, written);
+        QTemporaryDir outputs(workDir.filePath(QStringLiteral("linked-XXXXXX")));
+        const QString root = outputs.path();
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/shared")));
+        QVERIFY(writeFile(root + QStringLiteral("/shared/set.out"), "an earlier output"));
+        QVERIFY(makeLinks(root, links));
+        QStringList expected = tree(root);
+        if (!expected.contains(written))
+            expected << written;
+        expected.sort();
+
+        const QByteArray raw("\x06\x00\x97\x5b", 4);
+        CommandsOutputDialog dialog(QStringLiteral("# clear display\n"), raw);
+        dialog.askSaveFileName = [&] { return firstLinkName(root, links); };
+        dialog.showCritical = [this](const QString &title, const QString &text) { boxes.append({ title, text }); };
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("savePB")), Qt::LeftButton);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QCOMPARE(tree(root), expected);
+        QCOMPARE(readFile(root + QLatin1Char('/') + written), raw);
     }
 
     void outputSaveFailuresKeepEarlierFile()

@@ -8,11 +8,17 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstddef>
 #include <memory>
 
 #include <sched.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <grp.h>
 #include <unistd.h>
@@ -21,6 +27,7 @@
 
 #include "backgroundloop.h"
 #include "filesizelimit.h"
+#include "linkedsaves.h"
 #include "localfile.h"
 #include "replacementfile.h"
 #include "../designer/designertestfiles.h"
@@ -119,6 +126,14 @@ private slots:
     void replacesWhereNoProcIsMounted_data();
     void replacesWhereNoProcIsMounted();
     void readOnlyFileSystemIsNamed();
+    void saveFollowsLinks_data();
+    void saveFollowsLinks();
+    void saveThroughBadLinksRefused_data();
+    void saveThroughBadLinksRefused();
+    void killedSaveLeavesNothing_data();
+    void killedSaveLeavesNothing();
+    void replacesWhereUnnamedFilesAreRefused();
+    void smallWritesGathered();
 
 private:
     // Puts kind ("nothing", "file", "link", "dangling link", "pipe") at m_destination.
@@ -532,18 +547,23 @@ void TestLocalFile::replacementCutShortKeepsTheEarlierFile_data()
 {
     QTest::addColumn<int>("pieces");
     QTest::addColumn<int>("pieceBytes");
-    // Smaller than a buffered writer's buffer: the cut would only show when the file is closed.
-    QTest::newRow("one write") << 1 << 10000;
-    QTest::newRow("writes that cross the limit") << 10 << 1000;
-    QTest::newRow("a write that starts past the limit") << 3 << 4096;
+    QTest::addColumn<bool>("failsBeforeCommit");
+    // Smaller than the file's buffer: the cut shows only when the file is committed.
+    QTest::newRow("one write") << 1 << 10000 << false;
+    QTest::newRow("writes that cross the limit") << 10 << 1000 << false;
+    // More than the buffer holds: the cut shows as soon as the buffer meets the disk.
+    QTest::newRow("writes past the buffer") << 40 << 16384 << true;
+    QTest::newRow("a write larger than the buffer") << 2 << 1024 * 1024 << true;
 }
 
-// The disk takes only part of the file: the write that is cut short fails with the system's
-// reason, so does everything after it, and the earlier file stays whole under its name.
+// The disk takes only part of the file: the first write whose bytes meet the disk fails with the
+// system's reason, or else commit() does; every write after a failed one fails too, and the
+// earlier file stays whole under its name.
 void TestLocalFile::replacementCutShortKeepsTheEarlierFile()
 {
     QFETCH(int, pieces);
     QFETCH(int, pieceBytes);
+    QFETCH(bool, failsBeforeCommit);
     const QByteArray earlier("the earlier file, which must survive");
     QVERIFY(writeFile(m_destination, earlier));
 
@@ -553,13 +573,15 @@ void TestLocalFile::replacementCutShortKeepsTheEarlierFile()
     QVERIFY(limit.isSet());
     int failedAt = -1;
     for (int i = 0; i < pieces; ++i) {
-        if (file.write(QByteArray(pieceBytes, 'n')) != pieceBytes && failedAt < 0)
+        const bool written = file.write(QByteArray(pieceBytes, 'n')) == pieceBytes;
+        if (failedAt >= 0)
+            QVERIFY2(!written, qPrintable(QStringLiteral("write %1 after the failed write %2").arg(i).arg(failedAt)));
+        else if (!written)
             failedAt = i;
     }
     const bool committed = file.commit();
     limit.restore();
-    QVERIFY(failedAt >= 0);
-    QCOMPARE(failedAt, 4096 / pieceBytes);
+    QCOMPARE(failedAt >= 0, failsBeforeCommit);
     QVERIFY(!committed);
     QCOMPARE(file.errorString(), qt_error_string(EFBIG));
     QCOMPARE(readFile(m_destination), earlier);
@@ -839,6 +861,207 @@ void TestLocalFile::readOnlyFileSystemIsNamed()
     QVERIFY(!out.open(QIODevice::WriteOnly));
     QCOMPARE(out.errorString(), qt_error_string(EROFS));
     QCOMPARE(readFile(file), QByteArray("the old copy"));
+}
+
+void TestLocalFile::saveFollowsLinks_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("written"); // the file the new bytes must reach
+
+    QTest::newRow("link to a file") << QStringList{"project/title.hvf -> ../shared/title.hvf"} << "shared/title.hvf";
+    QTest::newRow("absolute link") << QStringList{"project/title.hvf -> @/shared/title.hvf"} << "shared/title.hvf";
+    QTest::newRow("dangling link") << QStringList{"project/title.hvf -> ../shared/new.hvf"} << "shared/new.hvf";
+    // The second link's target is taken from its own folder, two levels down.
+    QTest::newRow("chain of two links") << QStringList{"project/title.hvf -> ../links/deeper/title.hvf",
+                                                       "links/deeper/title.hvf -> ../../shared/title.hvf"}
+                                        << "shared/title.hvf";
+    QTest::newRow("link through a linked folder") << QStringList{"project/title.hvf -> ../shortcut/title.hvf",
+                                                                 "shortcut -> shared"}
+                                                  << "shared/title.hvf";
+    QTest::newRow("link in the same folder") << QStringList{"shared/alias.hvf -> title.hvf"} << "shared/title.hvf";
+}
+
+// A file the user names to save is written where its name leads: every link on the way stays as
+// it was, and the file it leads to holds the new bytes with its permissions, beside nothing new.
+void TestLocalFile::saveFollowsLinks()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, written);
+    const QString root = m_dir->filePath(QStringLiteral("saves"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/shared")));
+    const QString earlier = root + QStringLiteral("/shared/title.hvf");
+    QVERIFY(writeFile(earlier, "the earlier font"));
+    QCOMPARE(::chmod(QFile::encodeName(earlier).constData(), 0640), 0);
+    QVERIFY(makeLinks(root, links));
+    QStringList expected = tree(root);
+    if (!expected.contains(written))
+        expected << written;
+    expected.sort();
+
+    ReplacementFile file(firstLinkName(root, links));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write("the new font"), qint64(12));
+    QVERIFY2(file.commit(), qPrintable(file.errorString()));
+
+    QCOMPARE(tree(root), expected);
+    QCOMPARE(readFile(root + QLatin1Char('/') + written), QByteArray("the new font"));
+    if (written == QLatin1String("shared/title.hvf"))
+        QCOMPARE(ownership(earlier).section(QLatin1Char(' '), 1), QStringLiteral("0640"));
+}
+
+void TestLocalFile::saveThroughBadLinksRefused_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("two links in a loop") << QStringList{"project/title.hvf -> other.hvf", "project/other.hvf -> title.hvf"}
+                                         << int(ELOOP);
+    QTest::newRow("link to itself") << QStringList{"project/title.hvf -> title.hvf"} << int(ELOOP);
+    QTest::newRow("link to a folder") << QStringList{"project/title.hvf -> ../shared"} << int(EISDIR);
+    QTest::newRow("link ending in a separator") << QStringList{"project/title.hvf -> ../shared/"} << int(EISDIR);
+    QTest::newRow("link into a missing folder") << QStringList{"project/title.hvf -> ../missing/title.hvf"} << int(ENOENT);
+}
+
+// A link that leads nowhere a file can be written is refused with the system's reason, and
+// nothing changes anywhere.
+void TestLocalFile::saveThroughBadLinksRefused()
+{
+    QFETCH(QStringList, links);
+    QFETCH(int, error);
+    const QString root = m_dir->filePath(QStringLiteral("saves"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/shared")));
+    QVERIFY(writeFile(root + QStringLiteral("/shared/title.hvf"), "the earlier font"));
+    QVERIFY(makeLinks(root, links));
+    const QStringList before = tree(root);
+
+    ReplacementFile file(root + QStringLiteral("/project/title.hvf"));
+    QVERIFY(!file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.errorString(), qt_error_string(error));
+    QCOMPARE(tree(root), before);
+    QCOMPARE(readFile(root + QStringLiteral("/shared/title.hvf")), QByteArray("the earlier font"));
+}
+
+void TestLocalFile::killedSaveLeavesNothing_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::newRow("new name") << "nothing";
+    QTest::newRow("over a file") << "file";
+    QTest::newRow("through a link") << "link";
+}
+
+// The new file has no name while it is written: a save that never commits, even one whose
+// process is killed half-way, leaves its folder as it found it.
+void TestLocalFile::killedSaveLeavesNothing()
+{
+    QFETCH(QString, existing);
+    QVERIFY(plant(existing));
+    const QStringList before = tree(m_dir->path());
+    const QByteArray outsideBefore = readFile(m_outside);
+    // More than a write buffer holds, so that bytes reach the new file itself.
+    const QByteArray bytes(3 * 1024 * 1024, 'k');
+
+    {
+        ReplacementFile file(m_destination);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        QCOMPARE(tree(m_dir->path()), before);
+    }
+    QCOMPARE(tree(m_dir->path()), before);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ReplacementFile file(m_destination);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    bool ended = false;
+    const auto reaped = [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; };
+    QTRY_VERIFY_WITH_TIMEOUT(reaped(), 10000);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child did not get as far as writing");
+    QCOMPARE(tree(m_dir->path()), before);
+    QCOMPARE(readFile(m_outside), outsideBefore);
+    if (existing == QLatin1String("file"))
+        QCOMPARE(readFile(m_destination), QByteArray("the drive's old copy"));
+}
+
+// Where the file system gives no unnamed files, the new file is written under a hidden name of
+// its own and replaces the earlier one all the same. The refusal is the kernel's, in a child
+// process: a filter on its system calls answers every unnamed open "Operation not supported".
+void TestLocalFile::replacesWhereUnnamedFilesAreRefused()
+{
+    QVERIFY(plant(QStringLiteral("file")));
+    enum Outcome { Replaced, NoFilter, UnnamedOpened, NoHiddenName, NotReplaced };
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // O_TMPFILE without the O_DIRECTORY it carries: the bit no other open has.
+        constexpr unsigned unnamedBit = O_TMPFILE & ~O_DIRECTORY;
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+            BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamedBit, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(NoFilter);
+        const int probe = ::open(".", O_TMPFILE | O_WRONLY, 0600);
+        if (probe >= 0 || errno != EOPNOTSUPP)
+            ::_exit(UnnamedOpened);
+        ReplacementFile out(m_destination);
+        if (!out.open(QIODevice::WriteOnly) || out.write("the new picture") != 15)
+            ::_exit(NotReplaced);
+        if (driveEntries().filter(QStringLiteral(".partial-")).size() != 1)
+            ::_exit(NoHiddenName);
+        ::_exit(out.commit() ? Replaced : NotReplaced);
+    }
+    int status = 0;
+    bool ended = false;
+    const auto reaped = [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; };
+    QTRY_VERIFY_WITH_TIMEOUT(reaped(), 10000);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoFilter)
+        QSKIP("cannot filter system calls here");
+    QCOMPARE(WEXITSTATUS(status), int(Replaced));
+    QCOMPARE(readFile(m_destination), QByteArray("the new picture"));
+    QCOMPARE(driveEntries(), QStringList(QStringLiteral("logo.png")));
+}
+
+// Many small writes reach the system as a few large ones, and every byte lands in order.
+void TestLocalFile::smallWritesGathered()
+{
+    constexpr int pieces = 65536;
+    constexpr int pieceBytes = 130;
+    // Counted by the system for the whole process: nothing else here writes meanwhile.
+    const auto writeCalls = [] {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly | QIODevice::Text))
+            return qint64(-1);
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("syscw: (\\d+)")).match(QString::fromLatin1(io.readAll()));
+        return match.hasMatch() ? match.captured(1).toLongLong() : qint64(-1);
+    };
+    if (writeCalls() < 0)
+        QSKIP("the system counts no write calls here");
+
+    QByteArray expected;
+    ReplacementFile file(m_destination);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    const qint64 callsBefore = writeCalls();
+    for (int i = 0; i < pieces; ++i) {
+        const QByteArray piece(pieceBytes, char('a' + i % 26));
+        QCOMPARE(file.write(piece), qint64(pieceBytes));
+        expected += piece;
+    }
+    QVERIFY2(file.commit(), qPrintable(file.errorString()));
+    const qint64 calls = writeCalls() - callsBefore;
+    // 8.5 MB in writes of a quarter megabyte, and a few more for whatever else the process says.
+    QVERIFY2(calls <= expected.size() / (256 * 1024) + 8, qPrintable(QString::number(calls)));
+    QCOMPARE(readFile(m_destination), expected);
 }
 
 #include "tst_localfile.moc"

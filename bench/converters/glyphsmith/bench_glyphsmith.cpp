@@ -2,12 +2,22 @@
 // rendering every glyph and writing the font file into memory, beside a baseline that only draws
 // each character once into a white cell with a bare painter. Target: the whole range in under
 // 0.2 s of CPU time, that is glyphs_per_s above target_glyphs_per_s.
+//
+// Saving a font of the whole 16-bit range (one small record per character) to the disk, beside a
+// baseline that makes the same bytes in memory and writes them to a file at once, synced as the
+// save is. Target: save_over_bytes_once below target_ratio.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <QBuffer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "glyphsmith/fontio.h"
 
@@ -17,6 +27,8 @@ static constexpr int First = 0x20;
 static constexpr int End = 0x100;
 static constexpr int PointSize = 12;
 static constexpr double TargetSeconds = 0.2;
+static constexpr int FullRangePointSize = 6;
+static constexpr double TargetSaveRatio = 1.5;
 
 static QFont benchFont()
 {
@@ -75,7 +87,50 @@ static void BM_DrawTextBaseline(benchmark::State &state)
     report(state);
 }
 
+static void BM_SaveFullRange(benchmark::State &state)
+{
+    FontSettings s;
+    s.font = benchFont();
+    s.font.setPointSize(FullRangePointSize);
+    s.pointSize = FullRangePointSize;
+    s.firstChar = 0;
+    s.endChar = GlyphSlotCount;
+    s.antialias = true;
+    const QSize cell = measureCell(s.font, FullRangePointSize, s.firstChar, s.endChar, true);
+    s.cellWidth = cell.width();
+    s.cellHeight = cell.height();
+    QTemporaryDir dir;
+    using Clock = std::chrono::steady_clock;
+    double saveSeconds = 0;
+    double onceSeconds = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QString error;
+        const auto start = Clock::now();
+        if (!saveFontFile(dir.filePath(QStringLiteral("saved.hvf")), s, nullptr, &error))
+            state.SkipWithError(qPrintable(error));
+        const auto saved = Clock::now();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!writeFontFile(&buffer, s, nullptr, &error))
+            state.SkipWithError(qPrintable(error));
+        QFile once(dir.filePath(QStringLiteral("once.hvf")));
+        if (!once.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+            || once.write(buffer.data()) != buffer.size() || ::fsync(once.handle()) != 0)
+            state.SkipWithError("the baseline could not write its file");
+        once.close();
+        const auto written = Clock::now();
+        saveSeconds += std::chrono::duration<double>(saved - start).count();
+        onceSeconds += std::chrono::duration<double>(written - saved).count();
+        bytes = buffer.size();
+    }
+    state.counters["file_bytes"] = double(bytes);
+    state.counters["save_over_bytes_once"] = onceSeconds > 0 ? saveSeconds / onceSeconds : 0;
+    state.counters["target_ratio"] = TargetSaveRatio;
+}
+
 BENCHMARK(BM_ExportRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFullRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

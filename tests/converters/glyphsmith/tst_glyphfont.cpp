@@ -11,6 +11,7 @@
 
 #include "filesizelimit.h"
 #include "fonts.h"
+#include "linkedsaves.h"
 #include "glyphsmith/fontfile.h"
 #include "glyphsmith/fontio.h"
 #include "glyphsmith/glyphrender.h"
@@ -530,6 +531,70 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(!saveFontFile(dir.filePath(QStringLiteral("missing/font.hvf")), s, nullptr, &error));
         QCOMPARE(error, QStringLiteral("Could not create the specified file for writing."));
+    }
+
+    // A font saved to a name that is a link reaches the file the link leads to, the one that
+    // loading that name reads; the links stay as they were and nothing is left beside them.
+    void saveFollowsLinks_data()
+    {
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("link to the earlier font") << QStringList{"project/title.hvf -> ../shared/title.hvf"}
+                                                  << "shared/title.hvf";
+        QTest::newRow("dangling link") << QStringList{"project/title.hvf -> ../shared/new.hvf"} << "shared/new.hvf";
+        QTest::newRow("chain of two links") << QStringList{"project/title.hvf -> ../links/deeper/title.hvf",
+                                                           "links/deeper/title.hvf -> ../../shared/title.hvf"}
+                                            << "shared/title.hvf";
+    }
+    void saveFollowsLinks()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/shared")));
+        QString error;
+        QVERIFY2(saveFontFile(root + QStringLiteral("/shared/title.hvf"), settingsFor(dejaVuSans(), 8, 0x20, 0x30),
+                              nullptr, &error),
+                 qPrintable(error));
+        QVERIFY(makeLinks(root, links));
+        QStringList expected = tree(root);
+        if (!expected.contains(written))
+            expected << written;
+        expected.sort();
+
+        const FontSettings s = settingsFor(dejaVuSans(), 10, 0x20, 0x80);
+        QVERIFY2(saveFontFile(firstLinkName(root, links), s, nullptr, &error), qPrintable(error));
+        QCOMPARE(tree(root), expected);
+        QFile file(root + QLatin1Char('/') + written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), writeToBytes(s, nullptr));
+    }
+
+    // A font of the whole 16-bit range, one small record after another, reaches the system in
+    // large writes: a few dozen for its megabytes, not one for each record.
+    void fullRangeSaveWritesInLargePieces()
+    {
+        const auto writeCalls = [] {
+            QFile io(QStringLiteral("/proc/self/io"));
+            if (!io.open(QIODevice::ReadOnly | QIODevice::Text))
+                return qint64(-1);
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("syscw: (\\d+)")).match(QString::fromLatin1(io.readAll()));
+            return match.hasMatch() ? match.captured(1).toLongLong() : qint64(-1);
+        };
+        if (writeCalls() < 0)
+            QSKIP("the system counts no write calls here");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("full.hvf"));
+        const FontSettings s = settingsFor(dejaVuSans(), 6, 0, GlyphSlotCount);
+        QString error;
+        const qint64 before = writeCalls();
+        QVERIFY2(saveFontFile(path, s, nullptr, &error), qPrintable(error));
+        const qint64 calls = writeCalls() - before;
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY2(size > 4 * 1024 * 1024, qPrintable(QString::number(size)));
+        QVERIFY2(calls <= size / (64 * 1024), qPrintable(QStringLiteral("%1 write calls for %2 bytes").arg(calls).arg(size)));
     }
 
     // The disk takes only part of the file: the save fails with the system's reason, the earlier

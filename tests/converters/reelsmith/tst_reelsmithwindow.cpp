@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include <csignal>
+#include <cstdio>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -17,13 +20,21 @@
 #include "filesizelimit.h"
 #include "hvmtestfile.h"
 #include "latepipepeer.h"
+#include "linkedsaves.h"
 #include "modalanswer.h"
 #include "pngdump.h"
 #include "reelsmith/framegeometry.h"
 #include "reelsmith/framesource.h"
 #include "reelsmith/mainwindow.h"
+#include "synccount.h"
 
 using reelsmith::MainWindow;
+
+// Runs this program as the child of killedConversionLeavesNothing: "<option> <frames> <output>".
+static const char ConvertUntilKilledOption[] = "--convert-until-killed";
+// The frame at which that child kills itself, and the frames its conversion has in all.
+static constexpr int KillAtFrame = 20;
+static constexpr int KilledRunFrames = 40;
 
 // Each end-to-end run must end well inside the test's own time-out, even if mplayer stalls.
 static constexpr int TestMplayerLimitMs = 30000;
@@ -1075,6 +1086,114 @@ private slots:
         QCOMPARE(QImage(greyPath).convertToFormat(QImage::Format_Grayscale8), noise);
     }
 
+    // A conversion's output saved to a name that is a link reaches the file the link leads to;
+    // the links stay as they were and nothing is left beside them.
+    void outputFollowsLinks_data()
+    {
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("link to the earlier output") << QStringList{"project/video.hvm -> ../shared/video.hvm"}
+                                                    << "shared/video.hvm";
+        QTest::newRow("dangling link") << QStringList{"project/video.hvm -> ../shared/new.hvm"} << "shared/new.hvm";
+        QTest::newRow("chain of two links") << QStringList{"project/video.hvm -> ../links/deeper/video.hvm",
+                                                           "links/deeper/video.hvm -> ../../shared/video.hvm"}
+                                            << "shared/video.hvm";
+    }
+    void outputFollowsLinks()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, written);
+        framesFolder = path(QStringLiteral("linked frames"));
+        QVERIFY(QDir(framesFolder).removeRecursively());
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(quadrants(40, 20).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"));
+        QTemporaryDir outputs(path(QStringLiteral("linked-XXXXXX")));
+        const QString root = outputs.path();
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/shared")));
+        {
+            QFile earlier(root + QStringLiteral("/shared/video.hvm"));
+            QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier output") > 0);
+        }
+        QVERIFY(makeLinks(root, links));
+        QStringList expected = tree(root);
+        if (!expected.contains(written))
+            expected << written;
+        expected.sort();
+
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        child<QSpinBox>("outputWidthSB")->setValue(16);
+        child<QSpinBox>("outputHeightSB")->setValue(8);
+        convert(QString(), firstLinkName(root, links));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        QCOMPARE(tree(root), expected);
+        QCOMPARE(readHvm(readAll(root + QLatin1Char('/') + written)).frames.size(), 3);
+    }
+
+    // A conversion killed half-way (a crash, a power cut) leaves the output's folder as it found
+    // it: the earlier output whole, and no file of the frames so far under any name. The
+    // conversion runs in a child process that kills itself while it works on a frame.
+    void killedConversionLeavesNothing()
+    {
+        framesFolder = path(QStringLiteral("killed frames"));
+        QVERIFY(QDir(framesFolder).removeRecursively());
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        for (int n = 1; n <= KilledRunFrames; ++n)
+            QVERIFY(quadrants(40, 20).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"));
+        const QString folder = path(QStringLiteral("killed output"));
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(folder));
+        const QString output = folder + QStringLiteral("/video.hvm");
+        const QByteArray earlier("an earlier output, to be kept as it is");
+        {
+            QFile f(output);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(earlier), earlier.size());
+        }
+        const QStringList before = tree(folder);
+
+        QProcess conversion;
+        conversion.start(QCoreApplication::applicationFilePath(),
+                         {QLatin1String(ConvertUntilKilledOption), framesFolder, output});
+        QVERIFY2(conversion.waitForFinished(120000), "the conversion did not end");
+        const QByteArray said = conversion.readAllStandardOutput();
+        QVERIFY2(conversion.exitStatus() == QProcess::CrashExit && said.contains("killed half-way"),
+                 qPrintable(QString::fromLocal8Bit(said + conversion.readAllStandardError())));
+        QCOMPARE(tree(folder), before);
+        QCOMPARE(readAll(output), earlier);
+    }
+
+    // Kept grey pictures are a by-product to look at: a conversion that keeps a couple of
+    // hundred of them makes the disk wait no more often than one that keeps none.
+    void keptGreyPicturesWaitForNoDisk()
+    {
+        constexpr int frames = 200;
+        framesFolder = path(QStringLiteral("many frames"));
+        QVERIFY(QDir(framesFolder).removeRecursively());
+        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
+        for (int n = 1; n <= frames; ++n)
+            QVERIFY(quadrants(16, 8).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"));
+        child<QCheckBox>("useExistingCB")->setChecked(true);
+        child<QSpinBox>("outputWidthSB")->setValue(16);
+        child<QSpinBox>("outputHeightSB")->setValue(8);
+        const auto syncsOfConversion = [&](bool keepGrey) {
+            child<QCheckBox>("keepGreyCB")->setChecked(keepGrey);
+            child<QTextEdit>("statusTE")->clear();
+            const int before = syncCalls();
+            convert(QString(), path(QStringLiteral("many frames.hvm")));
+            return syncCalls() - before;
+        };
+        const int without = syncsOfConversion(false);
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        const int with = syncsOfConversion(true);
+        QVERIFY2(statusText().endsWith(QStringLiteral("Finished conversion.")), qPrintable(statusText()));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).text));
+        QCOMPARE(QDir(framesFolder + QStringLiteral("/out00000001")).entryList({QStringLiteral("*.2.resized-grey-pal.png")}).size(),
+                 frames);
+        QVERIFY2(with <= without + 2, qPrintable(QStringLiteral("%1 syncs with kept pictures, %2 without").arg(with).arg(without)));
+    }
+
     // Kept grey pictures stay beside the kept frames in the conversion's own folder.
     void keepGrey()
     {
@@ -1093,5 +1212,45 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReelsmithWindow)
+// The child of killedConversionLeavesNothing: converts the frames of its folder into the output
+// with "Use Existing", uncompressed, and kills itself once it is at frame KillAtFrame. It ends
+// normally only when the conversion ends before that.
+static int convertUntilKilled(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    MainWindow window;
+    const QString frames = QString::fromLocal8Bit(argv[2]);
+    window.showWarning = [](const QString &title, const QString &text) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    };
+    window.chooseFramesFolder = [frames](const QString &, const QString &) { return frames; };
+    window.findChild<QCheckBox *>(QStringLiteral("useExistingCB"))->setChecked(true);
+    window.findChild<QCheckBox *>(QStringLiteral("disableCompressionCB"))->setChecked(true);
+    window.findChild<QSpinBox *>(QStringLiteral("outputWidthSB"))->setValue(255);
+    window.findChild<QSpinBox *>(QStringLiteral("outputHeightSB"))->setValue(255);
+    window.findChild<QLineEdit *>(QStringLiteral("outputFileLE"))->setText(QString::fromLocal8Bit(argv[3]));
+    auto *status = window.findChild<QTextEdit *>(QStringLiteral("statusTE"));
+    const QString killAt = QStringLiteral("Processing image: %1").arg(reelsmith::frameFilePath(frames, 1, KillAtFrame));
+    QObject::connect(status, &QTextEdit::textChanged, [status, killAt] {
+        if (!status->toPlainText().contains(killAt))
+            return;
+        std::fputs("killed half-way\n", stdout);
+        std::fflush(stdout);
+        ::raise(SIGKILL);
+    });
+    window.findChild<QPushButton *>(QStringLiteral("convertPB"))->click();
+    std::fprintf(stderr, "%s\n", qPrintable(status->toPlainText()));
+    return 1;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], ConvertUntilKilledOption) == 0)
+        return convertUntilKilled(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestReelsmithWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_reelsmithwindow.moc"

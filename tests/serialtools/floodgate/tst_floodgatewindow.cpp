@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "filesizelimit.h"
+#include "linkedsaves.h"
 #include "floodframes.h"
 #include "floodgate/logtime.h"
 #include "floodgate/mainwindow.h"
@@ -792,6 +793,17 @@ private slots:
         save->trigger();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().startsWith(QLatin1String("Save Failed: Could not save log file: ")));
+
+        // A name that is a link is saved where the link leads, and the link stays.
+        messages.clear();
+        QVERIFY(makeLinks(dir.path(), {QStringLiteral("linked/log.txt -> ../log.txt")}));
+        window->askSaveFileName = [&] { return dir.filePath(QStringLiteral("linked/log.txt")); };
+        save->trigger();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0)));
+        QCOMPARE(tree(dir.path()), QStringList({QStringLiteral("linked"), QStringLiteral("linked/log.txt -> ../log.txt"),
+                                                QStringLiteral("log.txt")}));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString::fromUtf8(file.readAll()), window->findChild<QTextEdit *>("logView")->toPlainText());
     }
 
     // A disk that stops taking the CSV test log (here a file size limit), from its header on or
