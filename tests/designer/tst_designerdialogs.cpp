@@ -76,17 +76,7 @@ private slots:
 
     // Output saved to a name that is a link reaches the file the link leads to; the links stay
     // as they were and nothing is left beside them.
-    void outputSaveFollowsLinks_data()
-    {
-        QTest::addColumn<QStringList>("links");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("link to the earlier file") << QStringList{"project/set.out -> ../shared/set.out"}
-                                                  << "shared/set.out";
-        QTest::newRow("dangling link") << QStringList{"project/set.out -> ../shared/new.out"} << "shared/new.out";
-        QTest::newRow("chain of two links") << QStringList{"project/set.out -> ../links/deeper/set.out",
-                                                           "links/deeper/set.out -> ../../shared/set.out"}
-                                            << "shared/set.out";
-    }
+    void outputSaveFollowsLinks_data() { addLinkedSaveRows(QStringLiteral("set.out")); }
     void outputSaveFollowsLinks()
     {
         QFETCH(QStringList, links);
@@ -96,10 +86,7 @@ private slots:
         QVERIFY(QDir().mkpath(root + QStringLiteral("/shared")));
         QVERIFY(writeFile(root + QStringLiteral("/shared/set.out"), "an earlier output"));
         QVERIFY(makeLinks(root, links));
-        QStringList expected = tree(root);
-        if (!expected.contains(written))
-            expected << written;
-        expected.sort();
+        const QStringList expected = treeAfterSave(root, written);
 
         const QByteArray raw("\x06\x00\x97\x5b", 4);
         CommandsOutputDialog dialog(QStringLiteral("# clear display\n"), raw);

@@ -83,6 +83,13 @@ QByteArray accessListOf(const QString &path)
     return size < 0 ? QByteArray("none: ") + qt_error_string(errno).toUtf8() : QByteArray(bytes, int(size));
 }
 
+// Waits a generous while for the forked child to end; true, with its status, once it has.
+bool childEnded(pid_t child, int *status)
+{
+    bool ended = false;
+    return QTest::qWaitFor([&] { return ended = ended || ::waitpid(child, status, WNOHANG) == child; }, 10000);
+}
+
 // A user and group that the test itself is not.
 constexpr uid_t kOtherUser = 65534;
 constexpr gid_t kOtherGroup = 65534;
@@ -831,9 +838,7 @@ void TestLocalFile::replacesWhereNoProcIsMounted()
         ::_exit(out.open(QIODevice::WriteOnly) && out.write("the new picture") == 15 && out.commit() ? Replaced : NotReplaced);
     }
     int status = 0;
-    bool ended = false;
-    const auto reaped = [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; };
-    QTRY_VERIFY_WITH_TIMEOUT(reaped(), 10000);
+    QVERIFY(childEnded(child, &status));
     QVERIFY(WIFEXITED(status));
     if (WEXITSTATUS(status) == NoNamespace)
         QSKIP("cannot take /proc away in a mount namespace of its own here (root may)");
@@ -893,10 +898,7 @@ void TestLocalFile::saveFollowsLinks()
     QVERIFY(writeFile(earlier, "the earlier font"));
     QCOMPARE(::chmod(QFile::encodeName(earlier).constData(), 0640), 0);
     QVERIFY(makeLinks(root, links));
-    QStringList expected = tree(root);
-    if (!expected.contains(written))
-        expected << written;
-    expected.sort();
+    const QStringList expected = treeAfterSave(root, written);
 
     ReplacementFile file(firstLinkName(root, links));
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
@@ -977,9 +979,7 @@ void TestLocalFile::killedSaveLeavesNothing()
         ::_exit(1);
     }
     int status = 0;
-    bool ended = false;
-    const auto reaped = [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; };
-    QTRY_VERIFY_WITH_TIMEOUT(reaped(), 10000);
+    QVERIFY(childEnded(child, &status));
     QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child did not get as far as writing");
     QCOMPARE(tree(m_dir->path()), before);
     QCOMPARE(readFile(m_outside), outsideBefore);
@@ -1021,9 +1021,7 @@ void TestLocalFile::replacesWhereUnnamedFilesAreRefused()
         ::_exit(out.commit() ? Replaced : NotReplaced);
     }
     int status = 0;
-    bool ended = false;
-    const auto reaped = [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; };
-    QTRY_VERIFY_WITH_TIMEOUT(reaped(), 10000);
+    QVERIFY(childEnded(child, &status));
     QVERIFY(WIFEXITED(status));
     if (WEXITSTATUS(status) == NoFilter)
         QSKIP("cannot filter system calls here");

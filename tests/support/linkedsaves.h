@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTest>
 
 #include <climits>
 
@@ -60,6 +61,36 @@ inline QStringList tree(const QString &root)
     }
     names.sort();
     return names;
+}
+
+// The rows of a test of a save to a name that is a link, for a file called name kept in the folder
+// "shared" and saved as "project/<name>": a link to the earlier file, a dangling link, and a chain
+// of two links whose second target is taken from its own folder, two levels down. Each row
+// gives the links and the file that the saved bytes must reach.
+inline void addLinkedSaveRows(const QString &name)
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("written");
+    const QString saved = QStringLiteral("project/") + name;
+    QTest::newRow("link to the earlier file") << QStringList{saved + QStringLiteral(" -> ../shared/") + name}
+                                              << QStringLiteral("shared/") + name;
+    QTest::newRow("dangling link") << QStringList{saved + QStringLiteral(" -> ../shared/new-") + name}
+                                   << QStringLiteral("shared/new-") + name;
+    QTest::newRow("chain of two links") << QStringList{saved + QStringLiteral(" -> ../links/deeper/") + name,
+                                                       QStringLiteral("links/deeper/") + name
+                                                           + QStringLiteral(" -> ../../shared/") + name}
+                                        << QStringLiteral("shared/") + name;
+}
+
+// What tree(root) lists after a save through links that wrote the file written: what it lists
+// now, and written if it is not there yet.
+inline QStringList treeAfterSave(const QString &root, const QString &written)
+{
+    QStringList expected = tree(root);
+    if (!expected.contains(written))
+        expected << written;
+    expected.sort();
+    return expected;
 }
 
 #endif

@@ -535,17 +535,7 @@ private slots:
 
     // A font saved to a name that is a link reaches the file the link leads to, the one that
     // loading that name reads; the links stay as they were and nothing is left beside them.
-    void saveFollowsLinks_data()
-    {
-        QTest::addColumn<QStringList>("links");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("link to the earlier font") << QStringList{"project/title.hvf -> ../shared/title.hvf"}
-                                                  << "shared/title.hvf";
-        QTest::newRow("dangling link") << QStringList{"project/title.hvf -> ../shared/new.hvf"} << "shared/new.hvf";
-        QTest::newRow("chain of two links") << QStringList{"project/title.hvf -> ../links/deeper/title.hvf",
-                                                           "links/deeper/title.hvf -> ../../shared/title.hvf"}
-                                            << "shared/title.hvf";
-    }
+    void saveFollowsLinks_data() { addLinkedSaveRows(QStringLiteral("title.hvf")); }
     void saveFollowsLinks()
     {
         QFETCH(QStringList, links);
@@ -558,10 +548,7 @@ private slots:
                               nullptr, &error),
                  qPrintable(error));
         QVERIFY(makeLinks(root, links));
-        QStringList expected = tree(root);
-        if (!expected.contains(written))
-            expected << written;
-        expected.sort();
+        const QStringList expected = treeAfterSave(root, written);
 
         const FontSettings s = settingsFor(dejaVuSans(), 10, 0x20, 0x80);
         QVERIFY2(saveFontFile(firstLinkName(root, links), s, nullptr, &error), qPrintable(error));

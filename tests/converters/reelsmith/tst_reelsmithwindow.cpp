@@ -154,6 +154,30 @@ class TestReelsmithWindow : public QObject
         child<QPushButton>("convertPB")->click();
     }
 
+    // Fills framesFolder, made anew as the folder name in the test's folder, with count frames of
+    // four quadrants in one sub-folder, ready for "Use Existing".
+    bool quadrantFrames(const QString &name, int count, const QSize &size = QSize(40, 20))
+    {
+        framesFolder = path(name);
+        if (!QDir(framesFolder).removeRecursively() || !QDir().mkpath(framesFolder + QStringLiteral("/out00000001")))
+            return false;
+        for (int n = 1; n <= count; ++n) {
+            if (!quadrants(size.width(), size.height()).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"))
+                return false;
+        }
+        return true;
+    }
+
+    // The folder name in the test's folder, made anew, holding "video.hvm" with the bytes earlier.
+    bool earlierOutput(const QString &name, const QByteArray &earlier, QString *output)
+    {
+        const QString folder = path(name);
+        *output = folder + QStringLiteral("/video.hvm");
+        QFile f(*output);
+        return QDir(folder).removeRecursively() && QDir().mkpath(folder) && f.open(QIODevice::WriteOnly)
+            && f.write(earlier) == earlier.size();
+    }
+
     static QByteArray readAll(const QString &file)
     {
         QFile f(file);
@@ -996,22 +1020,12 @@ private slots:
     {
         QFETCH(int, side);
         QFETCH(int, limit);
-        framesFolder = path(QStringLiteral("cut"));
-        QVERIFY(QDir(framesFolder).removeRecursively());
-        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
         const int frames = 8;
-        for (int n = 1; n <= frames; ++n)
-            QVERIFY(quadrants(40, 20).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"));
+        QVERIFY(quadrantFrames(QStringLiteral("cut"), frames));
         const QString folder = path(QStringLiteral("cut output"));
-        QVERIFY(QDir(folder).removeRecursively());
-        QVERIFY(QDir().mkpath(folder));
-        const QString output = folder + QStringLiteral("/video.hvm");
         const QByteArray earlier("an earlier output, to be kept as it is");
-        {
-            QFile f(output);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(earlier), earlier.size());
-        }
+        QString output;
+        QVERIFY(earlierOutput(QStringLiteral("cut output"), earlier, &output));
         child<QCheckBox>("useExistingCB")->setChecked(true);
         child<QComboBox>("resizeAlignCB")->setCurrentIndex(reelsmith::StretchToFit);
         child<QSpinBox>("outputWidthSB")->setValue(side);
@@ -1088,26 +1102,12 @@ private slots:
 
     // A conversion's output saved to a name that is a link reaches the file the link leads to;
     // the links stay as they were and nothing is left beside them.
-    void outputFollowsLinks_data()
-    {
-        QTest::addColumn<QStringList>("links");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("link to the earlier output") << QStringList{"project/video.hvm -> ../shared/video.hvm"}
-                                                    << "shared/video.hvm";
-        QTest::newRow("dangling link") << QStringList{"project/video.hvm -> ../shared/new.hvm"} << "shared/new.hvm";
-        QTest::newRow("chain of two links") << QStringList{"project/video.hvm -> ../links/deeper/video.hvm",
-                                                           "links/deeper/video.hvm -> ../../shared/video.hvm"}
-                                            << "shared/video.hvm";
-    }
+    void outputFollowsLinks_data() { addLinkedSaveRows(QStringLiteral("video.hvm")); }
     void outputFollowsLinks()
     {
         QFETCH(QStringList, links);
         QFETCH(QString, written);
-        framesFolder = path(QStringLiteral("linked frames"));
-        QVERIFY(QDir(framesFolder).removeRecursively());
-        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
-        for (int n = 1; n <= 3; ++n)
-            QVERIFY(quadrants(40, 20).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"));
+        QVERIFY(quadrantFrames(QStringLiteral("linked frames"), 3));
         QTemporaryDir outputs(path(QStringLiteral("linked-XXXXXX")));
         const QString root = outputs.path();
         QVERIFY(QDir().mkpath(root + QStringLiteral("/shared")));
@@ -1116,10 +1116,7 @@ private slots:
             QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier output") > 0);
         }
         QVERIFY(makeLinks(root, links));
-        QStringList expected = tree(root);
-        if (!expected.contains(written))
-            expected << written;
-        expected.sort();
+        const QStringList expected = treeAfterSave(root, written);
 
         child<QCheckBox>("useExistingCB")->setChecked(true);
         child<QSpinBox>("outputWidthSB")->setValue(16);
@@ -1136,21 +1133,11 @@ private slots:
     // conversion runs in a child process that kills itself while it works on a frame.
     void killedConversionLeavesNothing()
     {
-        framesFolder = path(QStringLiteral("killed frames"));
-        QVERIFY(QDir(framesFolder).removeRecursively());
-        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
-        for (int n = 1; n <= KilledRunFrames; ++n)
-            QVERIFY(quadrants(40, 20).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"));
+        QVERIFY(quadrantFrames(QStringLiteral("killed frames"), KilledRunFrames));
         const QString folder = path(QStringLiteral("killed output"));
-        QVERIFY(QDir(folder).removeRecursively());
-        QVERIFY(QDir().mkpath(folder));
-        const QString output = folder + QStringLiteral("/video.hvm");
         const QByteArray earlier("an earlier output, to be kept as it is");
-        {
-            QFile f(output);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(earlier), earlier.size());
-        }
+        QString output;
+        QVERIFY(earlierOutput(QStringLiteral("killed output"), earlier, &output));
         const QStringList before = tree(folder);
 
         QProcess conversion;
@@ -1169,11 +1156,7 @@ private slots:
     void keptGreyPicturesWaitForNoDisk()
     {
         constexpr int frames = 200;
-        framesFolder = path(QStringLiteral("many frames"));
-        QVERIFY(QDir(framesFolder).removeRecursively());
-        QVERIFY(QDir().mkpath(framesFolder + QStringLiteral("/out00000001")));
-        for (int n = 1; n <= frames; ++n)
-            QVERIFY(quadrants(16, 8).save(reelsmith::frameFilePath(framesFolder, 1, n), "JPEG"));
+        QVERIFY(quadrantFrames(QStringLiteral("many frames"), frames, QSize(16, 8)));
         child<QCheckBox>("useExistingCB")->setChecked(true);
         child<QSpinBox>("outputWidthSB")->setValue(16);
         child<QSpinBox>("outputHeightSB")->setValue(8);
