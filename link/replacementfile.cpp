@@ -141,6 +141,15 @@ int holdDestination(int *dir, QByteArray *leaf, bool followLinks, int *held, str
             return 0;
         if (followed == kMaxLinksFollowed)
             return ELOOP;
+        // In a folder where anyone may make a name but only its owner remove it (as /tmp), a link
+        // that neither the folder's owner nor this user made may have been put there by anyone to
+        // lead a save elsewhere: it is not followed, as the system refuses to follow it for an open.
+        struct stat shared;
+        if (::fstat(*dir, &shared) != 0)
+            return errno;
+        if ((shared.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && status->st_uid != shared.st_uid
+            && status->st_uid != ::geteuid())
+            return EACCES;
         char target[PATH_MAX];
         const ssize_t length = ::readlinkat(*held, "", target, sizeof target);
         const int readError = errno;

@@ -137,6 +137,8 @@ private slots:
     void saveFollowsLinks();
     void saveThroughBadLinksRefused_data();
     void saveThroughBadLinksRefused();
+    void linkPlantedInASharedFolder_data();
+    void linkPlantedInASharedFolder();
     void killedSaveLeavesNothing_data();
     void killedSaveLeavesNothing();
     void replacesWhereUnnamedFilesAreRefused();
@@ -941,6 +943,51 @@ void TestLocalFile::saveThroughBadLinksRefused()
     QCOMPARE(file.errorString(), qt_error_string(error));
     QCOMPARE(tree(root), before);
     QCOMPARE(readFile(root + QStringLiteral("/shared/title.hvf")), QByteArray("the earlier font"));
+}
+
+void TestLocalFile::linkPlantedInASharedFolder_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("planted"); // the link's owner is another user, not the folder's
+    QTest::newRow("another user's link to a file") << false << true;
+    QTest::newRow("another user's dangling link") << true << true;
+    QTest::newRow("own link to a file") << false << false;
+    QTest::newRow("own dangling link") << true << false;
+}
+
+// In a folder anyone may write to and only owners remove from (as /tmp), another user can put a
+// link at the name a save is about to use: it leads nowhere, with the reason, and nothing changes
+// on either side. A link of the user's own there is followed as any other.
+void TestLocalFile::linkPlantedInASharedFolder()
+{
+    QFETCH(bool, dangling);
+    QFETCH(bool, planted);
+    const QString shared = m_dir->filePath(QStringLiteral("shared"));
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(shared) && QDir().mkpath(elsewhere));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString target = elsewhere + QStringLiteral("/precious.txt");
+    if (!dangling)
+        QVERIFY(writeFile(target, "someone else's precious file"));
+    const QString name = shared + QStringLiteral("/report.txt");
+    QVERIFY(QFile::link(target, name));
+    if (planted && ::lchown(QFile::encodeName(name).constData(), kOtherUser, kOtherGroup) != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot give a link to another user here (root may): ") + qt_error_string(errno)));
+    const QStringList before = tree(m_dir->path());
+
+    ReplacementFile file(name);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write("the report") == 10 && file.commit();
+    if (planted) {
+        QVERIFY(!saved);
+        QCOMPARE(file.errorString(), qt_error_string(EACCES));
+        QCOMPARE(tree(m_dir->path()), before);
+        if (!dangling)
+            QCOMPARE(readFile(target), QByteArray("someone else's precious file"));
+    } else {
+        QVERIFY2(saved, qPrintable(file.errorString()));
+        QCOMPARE(readFile(target), QByteArray("the report"));
+        QCOMPARE(linkText(name), QFile::encodeName(target));
+    }
 }
 
 void TestLocalFile::killedSaveLeavesNothing_data()
