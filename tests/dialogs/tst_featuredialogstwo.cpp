@@ -61,6 +61,18 @@ void pressCell(QTableWidget *table, int row)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+// The pins asked for, less the whole cycles for both ADC channels at the front: the thread may
+// have begun those before ADC1's box was unticked, and then they are still on their way.
+QByteArray pinsAfterCyclesForBoth(const QSignalSpy &spy)
+{
+    QByteArray pins;
+    for (const hvPacket_t &packet : spiedPackets(spy))
+        pins += packetPayload(packet);
+    while (pins.startsWith("\x0d\x0e"))
+        pins.remove(0, 2);
+    return pins;
+}
+
 // Waits until no packet has arrived for quietMs; the spy's count is then stable.
 bool staysQuiet(QSignalSpy &spy, int quietMs)
 {
@@ -304,9 +316,9 @@ void TestFeatureDialogsTwo::adcReopeningKeepsTheBoxes()
     period->setCurrentIndex(5);
     child<QCheckBox>(&dialog, "adc1CB")->setChecked(false);
     sent.clear();
-    QTRY_VERIFY(sent.size() >= 3);
-    for (const hvPacket_t &packet : spiedPackets(sent))
-        QCOMPARE(packetPayload(packet), QByteArray("\x0d", 1));
+    QTRY_VERIFY(pinsAfterCyclesForBoth(sent).size() >= 3);
+    const QByteArray pins = pinsAfterCyclesForBoth(sent);
+    QCOMPARE(pins, QByteArray(pins.size(), '\x0d'));
     QTest::mouseClick(child<QPushButton>(&dialog, "adcClosePB"), Qt::LeftButton);
 
     sent.clear();

@@ -53,6 +53,33 @@ int countFrames(const SimModule &module, uint8_t command, const QByteArray &data
 
 const char *const graphicVersion = "HVX913:h1.0,f1.5";
 
+// Closes the dialog and checks that it sends nothing once Close has returned. `handed` has
+// counted the dialog's requests since the module's record was last cleared. Those it handed to
+// the port before Close returned may still be in the port's buffer or on the line, so they are
+// let in first; then nothing may reach the module for quietMs.
+bool closesQuietly(QDialog *dialog, const QSignalSpy &handed, SimModule &module, int quietMs)
+{
+    dialog->close();
+    const int handedBeforeClose = int(handed.size());
+    if (!QTest::qWaitFor([&] { return module.receivedFrames().size() >= handedBeforeClose; }, 10000)) {
+        qWarning("%d of the %d requests handed over before Close reached the module",
+            int(module.receivedFrames().size()), handedBeforeClose);
+        return false;
+    }
+    if (module.receivedFrames().size() != handedBeforeClose) {
+        qWarning("the module received %d requests where the dialog handed over %d before Close",
+            int(module.receivedFrames().size()), handedBeforeClose);
+        return false;
+    }
+    if (!wireStaysQuiet(module, quietMs))
+        return false;
+    if (handed.size() != handedBeforeClose) {
+        qWarning("the dialog sent %d requests after Close", int(handed.size()) - handedBeforeClose);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestFeatureDialogsTwoWindow : public QObject
@@ -102,11 +129,13 @@ void TestFeatureDialogsTwoWindow::gpioScanPerFamily()
     QVERIFY(!child<QPushButton>(&window, "showIOPB")->isEnabled());
     auto *refresh = child<QPushButton>(dialog, "refreshPB");
     QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), 10000);
+    // Refresh comes back once the last request has been handed to the port, which may not have
+    // written it yet; the module may also not have read it.
+    QTRY_COMPARE_WITH_TIMEOUT(module.receivedFrames().size(), pins, 10000);
     const QList<SimFrame> reads = framesOf(module, uint8_t(readCommand));
     QCOMPARE(reads.size(), pins);
     for (int pin = 0; pin < pins; ++pin)
         QCOMPARE(reads.at(pin).data, QByteArray(1, char(pin)));
-    QCOMPARE(module.receivedFrames().size(), pins);
 
     auto *table = child<QTableWidget>(dialog, "listTW");
     QTRY_VERIFY(cellText(table, pins - 1, 3) != QStringLiteral("N/A"));
@@ -135,11 +164,12 @@ void TestFeatureDialogsTwoWindow::gpioScanPerFamily()
     QCOMPARE(int(gpio.pin(1).output), 60);
 
     // Closed during a rescan: the scan stops and nothing more is sent.
+    module.clearReceived();
+    QSignalSpy handed(dialog, SIGNAL(sendPacket(hvPacket_t)));
     QTest::mouseClick(refresh, Qt::LeftButton);
     QTRY_VERIFY(!framesOf(module, uint8_t(readCommand)).isEmpty());
-    dialog->close();
+    QVERIFY(closesQuietly(dialog, handed, module, 400));
     QVERIFY(child<QPushButton>(&window, "showIOPB")->isEnabled());
-    QVERIFY(wireStaysQuiet(module, 400));
 }
 
 void TestFeatureDialogsTwoWindow::adcPlotThroughWindow()
@@ -149,9 +179,16 @@ void TestFeatureDialogsTwoWindow::adcPlotThroughWindow()
     MainWindow window;
     window.show();
     QVERIFY(connectIdentified(&window, &module));
+    module.clearReceived();
     QTest::mouseClick(child<QPushButton>(&window, "showIOPB"), Qt::LeftButton);
     IO761Dialog *dialog = openedDialog<IO761Dialog>(&window);
+    // The scan's first request is handed over only once events run, so nothing is missed.
+    QSignalSpy handed(dialog, SIGNAL(sendPacket(hvPacket_t)));
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(dialog, "refreshPB")->isEnabled(), 10000);
+    // Refresh may come back before the scan's replies, those of the ADC pins among them; one
+    // that came in with the monitor open would be plotted. The last pin answers last.
+    auto *table = child<QTableWidget>(dialog, "listTW");
+    QTRY_VERIFY_WITH_TIMEOUT(cellText(table, 20, 3) != QStringLiteral("N/A"), 10000);
     const int scanReadings[2] = {gpio.adcReadings(0), gpio.adcReadings(1)};
 
     QTest::mouseClick(child<QPushButton>(dialog, "ADCMonitorPB"), Qt::LeftButton);
@@ -186,8 +223,7 @@ void TestFeatureDialogsTwoWindow::adcPlotThroughWindow()
     QTest::mouseClick(resetView, Qt::LeftButton);
     QTRY_VERIFY(plot->xAxis->range().upper > 0.5);
 
-    dialog->close();
-    QVERIFY(wireStaysQuiet(module, 400));
+    QVERIFY(closesQuietly(dialog, handed, module, 400));
     QVERIFY(child<QPushButton>(&window, "showIOPB")->isEnabled());
 }
 
