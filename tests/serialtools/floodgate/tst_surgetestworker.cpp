@@ -471,7 +471,8 @@ private slots:
         sim->setSilent(true);
         worker->connectToPort(sim->devicePath(), 115200);
         QSignalSpy done(worker.get(), &SurgeTestWorker::testCompleted);
-        worker->startTest(makeConfig(100, 8, 8, 5000, 0));
+        constexpr int timeoutMs = 5000;
+        worker->startTest(makeConfig(100, 8, 8, timeoutMs, 0));
         // No ping goes out while the worker holds back its reading: the pings come first, then
         // the flood, until the worker holds back with its batches out.
         QTRY_VERIFY(stats.packetsSent >= 20);
@@ -484,7 +485,10 @@ private slots:
         const qint64 took = clock.elapsed();
         QCOMPARE(done.size(), 1);
         flood.stop();
-        QVERIFY2(took < 5000, qPrintable(QStringLiteral("the stop took %1 ms").arg(took)));
+        // A stop that read all it could would wait out its limit of two time-outs and a half
+        // second; one that ends when it can read no more ends before that, however slow the
+        // machine is.
+        QVERIFY2(took < 2 * timeoutMs + 500, qPrintable(QStringLiteral("the stop took %1 ms").arg(took)));
         QVERIFY(stats.packetsSent >= 20);
         QCOMPARE(stats.packetsLost, stats.packetsSent);
         // The last batch holds the losses and the summary.
