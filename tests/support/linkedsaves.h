@@ -1,5 +1,5 @@
 /* linkedsaves.h - folders of links for tests of saves to a name that is a link: the links made from
-   short specs, and a whole folder tree listed with what each link says, so that a test sees any
+   short texts, and a whole folder tree listed with what each link says, so that a test sees any
    name added, removed or changed anywhere under it. */
 #ifndef LINKEDSAVES_H
 #define LINKEDSAVES_H
@@ -16,12 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Makes the links that specs give as "name -> target", names inside root, "@" in a target
-// standing for root; the folders that hold the names are made as needed.
-inline bool makeLinks(const QString &root, const QStringList &specs)
+// Makes the links given as "name -> target", names inside root, "@" in a target standing for
+// root; the folders that hold the names are made as needed.
+inline bool makeLinks(const QString &root, const QStringList &links)
 {
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(QStringLiteral(" -> "));
+    for (const QString &link : links) {
+        const QStringList parts = link.split(QStringLiteral(" -> "));
         const QString name = root + QLatin1Char('/') + parts.value(0);
         QString target = parts.value(1);
         target.replace(QLatin1Char('@'), root);
@@ -32,10 +32,10 @@ inline bool makeLinks(const QString &root, const QStringList &specs)
     return true;
 }
 
-// The name that the first of specs makes, inside root: the one a save is given.
-inline QString firstLinkName(const QString &root, const QStringList &specs)
+// The name of the first of links, inside root: the one a save is given.
+inline QString firstLinkName(const QString &root, const QStringList &links)
 {
-    return root + QLatin1Char('/') + specs.value(0).section(QStringLiteral(" -> "), 0, 0);
+    return root + QLatin1Char('/') + links.value(0).section(QStringLiteral(" -> "), 0, 0);
 }
 
 // A link's target as it is written in the link.
