@@ -25,8 +25,6 @@ constexpr int kTemporaryNameAttempts = 16;
 constexpr int kMaxLinksFollowed = 40;
 // Writes smaller than this are gathered into one.
 constexpr qint64 kBufferBytes = 256 * 1024;
-// Block size of copies.
-constexpr qint64 kCopyBlockBytes = 64 * 1024;
 // Where the file system keeps a file's access list, beyond its permission bits.
 constexpr char kAccessListAttribute[] = "system.posix_acl_access";
 // An access list holds a few entries of 8 bytes each; one larger than this is not one.
@@ -419,7 +417,8 @@ bool copyRegularFile(const QString &source, const QString &destination, QString 
         return false;
     }
     for (;;) {
-        const QByteArray block = in.read(kCopyBlockBytes);
+        // Blocks of the buffer's size go straight to the new file.
+        const QByteArray block = in.read(kBufferBytes);
         if (block.isEmpty()) {
             if (in.error() == QFileDevice::NoError)
                 break;

@@ -28,6 +28,7 @@
 #include "backgroundloop.h"
 #include "filesizelimit.h"
 #include "linkedsaves.h"
+#include "writecount.h"
 #include "localfile.h"
 #include "replacementfile.h"
 #include "../designer/designertestfiles.h"
@@ -1082,14 +1083,7 @@ void TestLocalFile::smallWritesGathered()
 {
     constexpr int pieces = 65536;
     constexpr int pieceBytes = 130;
-    // Counted by the system for the whole process: nothing else here writes meanwhile.
-    const auto writeCalls = [] {
-        QFile io(QStringLiteral("/proc/self/io"));
-        if (!io.open(QIODevice::ReadOnly | QIODevice::Text))
-            return qint64(-1);
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("syscw: (\\d+)")).match(QString::fromLatin1(io.readAll()));
-        return match.hasMatch() ? match.captured(1).toLongLong() : qint64(-1);
-    };
+    // Counted for the whole process: nothing else here writes meanwhile.
     if (writeCalls() < 0)
         QSKIP("the system counts no write calls here");
 

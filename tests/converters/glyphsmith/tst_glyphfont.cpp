@@ -12,6 +12,7 @@
 #include "filesizelimit.h"
 #include "fonts.h"
 #include "linkedsaves.h"
+#include "writecount.h"
 #include "glyphsmith/fontfile.h"
 #include "glyphsmith/fontio.h"
 #include "glyphsmith/glyphrender.h"
@@ -562,14 +563,6 @@ private slots:
     // large writes: a few dozen for its megabytes, not one for each record.
     void fullRangeSaveWritesInLargePieces()
     {
-        const auto writeCalls = [] {
-            QFile io(QStringLiteral("/proc/self/io"));
-            if (!io.open(QIODevice::ReadOnly | QIODevice::Text))
-                return qint64(-1);
-            const QRegularExpressionMatch match =
-                QRegularExpression(QStringLiteral("syscw: (\\d+)")).match(QString::fromLatin1(io.readAll()));
-            return match.hasMatch() ? match.captured(1).toLongLong() : qint64(-1);
-        };
         if (writeCalls() < 0)
             QSKIP("the system counts no write calls here");
         QTemporaryDir dir;
